@@ -1,0 +1,160 @@
+#include "platform/text/atlas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace sk::text {
+
+namespace {
+
+// An empty pixel around every glyph, so that linear filtering at a glyph's edge never picks up
+// its neighbour.
+constexpr int kPad = 1;
+
+std::uint64_t key_of(int font, std::uint32_t glyph, int size) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(font)) << 48) |
+           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(size)) << 32) | glyph;
+}
+
+int round_up4(int v) { return (v + 3) & ~3; }
+
+// A blank page: white, fully transparent, so that bilinear sampling next to a glyph blends
+// towards white rather than towards black.
+Image blank_page(int w, int h) {
+    Image img(w, h);
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
+    }
+    return img;
+}
+
+}  // namespace
+
+GlyphAtlas::GlyphAtlas(const FontSet& fonts, int page_size)
+    : fonts_(fonts), page_size_(std::clamp(page_size, 64, 8192)) {}
+
+const AtlasGlyph& GlyphAtlas::glyph(int font, std::uint32_t glyph_id, int pixel_size) {
+    const std::uint64_t key = key_of(font, glyph_id, pixel_size);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    return glyphs_.emplace(key, rasterise(font, glyph_id, pixel_size)).first->second;
+}
+
+void GlyphAtlas::clear() {
+    glyphs_.clear();
+    for (PageSlot& slot : pages_) {
+        slot.page.image = blank_page(page_size_, page_size_);
+        ++slot.page.version;
+        slot.shelves.clear();
+        slot.top = 0;
+        slot.single = false;
+    }
+}
+
+GlyphAtlas::Cell GlyphAtlas::allocate(int w, int h) {
+    // Too big for a shared page: a page of its own.
+    if (w > page_size_ || h > page_size_) {
+        PageSlot slot;
+        slot.page.image = blank_page(round_up4(w), round_up4(h));
+        slot.single = true;
+        slot.top = slot.page.image.height;
+        pages_.push_back(std::move(slot));
+        return {static_cast<int>(pages_.size()) - 1, 0, 0};
+    }
+
+    // Best fit among the open shelves: the lowest shelf that takes the glyph without wasting
+    // more than about a quarter of its height.
+    int best_page = -1, best_shelf = -1, best_height = 0;
+    for (int p = 0; p < static_cast<int>(pages_.size()); ++p) {
+        PageSlot& slot = pages_[p];
+        if (slot.single) continue;
+        for (int s = 0; s < static_cast<int>(slot.shelves.size()); ++s) {
+            const Shelf& sh = slot.shelves[s];
+            if (sh.height < h || sh.height > h + h / 4 + 2 || page_size_ - sh.used < w) continue;
+            if (best_page < 0 || sh.height < best_height) {
+                best_page = p;
+                best_shelf = s;
+                best_height = sh.height;
+            }
+        }
+    }
+    if (best_page >= 0) {
+        Shelf& sh = pages_[best_page].shelves[best_shelf];
+        const Cell c{best_page, sh.used, sh.y};
+        sh.used += w;
+        return c;
+    }
+
+    // A new shelf in the first page with rows left, else a new page.
+    int page = -1;
+    for (int p = 0; p < static_cast<int>(pages_.size()); ++p) {
+        if (!pages_[p].single && page_size_ - pages_[p].top >= h) {
+            page = p;
+            break;
+        }
+    }
+    if (page < 0) {
+        PageSlot slot;
+        slot.page.image = blank_page(page_size_, page_size_);
+        pages_.push_back(std::move(slot));
+        page = static_cast<int>(pages_.size()) - 1;
+    }
+    PageSlot& slot = pages_[page];
+    slot.shelves.push_back({slot.top, h, w});
+    slot.top += h;
+    return {page, 0, slot.shelves.back().y};
+}
+
+AtlasGlyph GlyphAtlas::rasterise(int font, std::uint32_t glyph_id, int pixel_size) {
+    AtlasGlyph g;
+    if (pixel_size <= 0 || pixel_size >= kMaxPixelSize) return g;
+    auto face = static_cast<FT_Face>(fonts_.ft_face(font));
+    if (!face) return g;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) != 0) return g;
+    // Light hinting moves outlines only vertically, so the bitmaps keep the advances the
+    // unhinted layout measured.
+    if (FT_Load_Glyph(face, glyph_id, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return g;
+    if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return g;
+    }
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    const int w = static_cast<int>(bm.width);
+    const int h = static_cast<int>(bm.rows);
+    if (w <= 0 || h <= 0) return g;  // a space
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return g;
+
+    const Cell cell = allocate(w + 2 * kPad, h + 2 * kPad);
+    PageSlot& slot = pages_[cell.page];
+    Image& img = slot.page.image;
+    const int x0 = cell.x + kPad;
+    const int y0 = cell.y + kPad;  // bottom row of the bitmap in the image
+    for (int r = 0; r < h; ++r) {
+        // FreeType's rows run top-down; the image's run bottom-up.
+        const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
+        std::uint8_t* dst = img.at(x0, y0 + h - 1 - r);
+        for (int c = 0; c < w; ++c) {
+            const std::uint8_t a = bm.pixel_mode == FT_PIXEL_MODE_GRAY
+                                       ? src[c]
+                                       : ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0);
+            dst[c * 4 + 3] = a;
+        }
+    }
+    ++slot.page.version;
+
+    g.page = cell.page;
+    g.width = w;
+    g.height = h;
+    g.offset_x = face->glyph->bitmap_left;
+    g.offset_y = -face->glyph->bitmap_top;
+    const auto pw = static_cast<float>(img.width), ph = static_cast<float>(img.height);
+    g.u0 = static_cast<float>(x0) / pw;
+    g.u1 = static_cast<float>(x0 + w) / pw;
+    g.v0 = static_cast<float>(y0 + h) / ph;
+    g.v1 = static_cast<float>(y0) / ph;
+    return g;
+}
+
+}  // namespace sk::text

@@ -1,0 +1,87 @@
+// Rasterised glyphs packed into texture pages. The renderer uploads each page as a texture and
+// draws text as quads cut out of the pages (see text_system.h for the quads).
+//
+// Pages are sk::Image pictures, RGBA8, white in RGB and the glyph's coverage in alpha, so a
+// renderer tints text by multiplying with the text colour and needs no special shader. As with
+// every Image, row 0 is the bottom row: texture coordinate v = 0 is row 0.
+//
+// A page's `version` starts at 1 and grows whenever glyphs are drawn into it; a renderer keeps
+// the version it uploaded per page and uploads again when they differ. Pages are only ever added
+// (clear() wipes them in place), so page indices stay valid.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/image.h"
+#include "platform/text/font_set.h"
+
+namespace sk::text {
+
+// Where one glyph at one size sits in the atlas, and how to place it on screen.
+struct AtlasGlyph {
+    int page = -1;        // page index; -1 = nothing to draw (a space, or nothing could be drawn)
+    int width = 0;        // bitmap size in pixels
+    int height = 0;
+    int offset_x = 0;     // from the pen position on the baseline to the bitmap's top-left corner,
+    int offset_y = 0;     // in screen pixels with y down (offset_y is negative above the baseline)
+    float u0 = 0, v0 = 0; // texture coordinates of the bitmap's top-left corner
+    float u1 = 0, v1 = 0; // and of its bottom-right corner (v0 > v1: row 0 is at the bottom)
+};
+
+struct AtlasPage {
+    Image image;
+    std::uint64_t version = 1;
+};
+
+class GlyphAtlas {
+public:
+    // Glyph bitmaps of this many pixels per em or more are not drawn (a page for one glyph would
+    // cost more memory than any screen the game runs on is worth).
+    static constexpr int kMaxPixelSize = 2048;
+
+    // `fonts` must outlive the atlas. Pages are `page_size` pixels square; a glyph too big for
+    // such a page gets a page of its own, just big enough.
+    explicit GlyphAtlas(const FontSet& fonts, int page_size = 1024);
+
+    // The glyph `glyph_id` of face `font` at `pixel_size` pixels per em, rasterised on first use.
+    // The reference stays valid until the next call that adds a glyph.
+    const AtlasGlyph& glyph(int font, std::uint32_t glyph_id, int pixel_size);
+
+    int page_count() const { return static_cast<int>(pages_.size()); }
+    const AtlasPage& page(int index) const { return pages_.at(static_cast<std::size_t>(index)).page; }
+    int page_size() const { return page_size_; }
+    // Number of glyph entries cached (blank ones included).
+    std::size_t glyph_count() const { return glyphs_.size(); }
+
+    // Forgets every glyph and wipes every page (their versions grow, so renderers re-upload);
+    // pages of their own shrink back to the usual size. For a change of screen size, when the
+    // glyphs of the old font sizes will not be needed again.
+    void clear();
+
+private:
+    struct Shelf {
+        int y = 0;       // bottom row
+        int height = 0;
+        int used = 0;    // columns taken from the left
+    };
+    struct PageSlot {
+        AtlasPage page;
+        std::vector<Shelf> shelves;
+        int top = 0;          // rows taken by shelves from the bottom
+        bool single = false;  // holds one oversized glyph and nothing else
+    };
+    struct Cell {
+        int page, x, y;  // bottom-left corner of the cell in image coordinates
+    };
+
+    Cell allocate(int w, int h);
+    AtlasGlyph rasterise(int font, std::uint32_t glyph_id, int pixel_size);
+
+    const FontSet& fonts_;
+    int page_size_;
+    std::vector<PageSlot> pages_;
+    std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
+};
+
+}  // namespace sk::text
