@@ -65,6 +65,8 @@ struct GuiElement {
     bool hovered = false;   // Button: the pointer is over it
     bool held = false;      // Button: held down now
     Rect clip{0, 0, 1e9f, 1e9f};  // scroll views clip their contents
+    glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // Texture: u0, v0, u1, v1 of the picture shown (cropping)
+    int font_size = 0;      // the size the text draws at (the style's, or the default)
 };
 
 }  // namespace sk

@@ -1,0 +1,55 @@
+// Scripted input for headless runs: JSON lines, each naming the frame (counted from 0) whose
+// input it changes before that frame runs. Held state (pointer button, keys, fingers that have
+// not ended) carries over from frame to frame. See docs/runner.md for the format.
+//
+//   {"frame": 0, "platform": "android"}
+//   {"frame": 10, "pointer": [640, 360], "down": true}
+//   {"frame": 12, "up": true}
+//   {"frame": 20, "tap": [100, 650]}
+//   {"frame": 30, "keys_down": ["space"]}  {"frame": 31, "keys_up": ["space"]}
+//   {"frame": 40, "axes": {"Mouse X": 2.5}}
+//   {"frame": 50, "touches": [{"id": 0, "x": 300, "y": 200, "phase": "began", "taps": 1}]}
+//   {"frame": 60, "accel": [0.1, -0.6, -0.78]}
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/input/input_state.h"
+
+namespace sk {
+
+class InputScript {
+public:
+    // Reads the file; false with `error` naming the line for a malformed one.
+    bool load_file(const std::string& path, std::string& error);
+    bool load_text(const std::string& text, std::string& error);
+
+    // Sets `input` for frame `frame`: clears what lasts one frame, then applies that frame's lines.
+    void apply(std::uint64_t frame, InputState& input);
+    std::uint64_t last_frame() const { return last_frame_; }
+
+private:
+    struct TouchEvent {
+        int id = 0;
+        float x = 0, y = 0;
+        std::string phase;  // began, moved, stationary, ended
+        int taps = 1;
+    };
+    struct Event {
+        bool has_pointer = false;
+        glm::vec2 pointer{0.0f};
+        bool down = false, up = false, tap = false;
+        std::vector<std::string> keys_down, keys_up;
+        std::map<std::string, float> axes;
+        std::vector<TouchEvent> touches;
+        bool has_accel = false;
+        glm::vec3 accel{0.0f};
+        std::string platform;
+    };
+    std::multimap<std::uint64_t, Event> events_;
+    std::uint64_t last_frame_ = 0;
+};
+
+}  // namespace sk

@@ -1,0 +1,30 @@
+// The game executable: flags, the store, the scenes, and the window (or the headless runner).
+#include <iostream>
+
+#include "app/runner.h"
+#include "content/scenes/game_scenes.h"
+#include "platform/core/engine.h"
+
+#ifdef SK_HAVE_DESKTOP
+#include "platform/desktop/desktop_frontend.h"
+#endif
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = sk::parse_args(argc, argv, error);
+    if (!options) {
+        std::cerr << "skelvarion: " << error << "\n" << sk::usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << sk::usage();
+        return 0;
+    }
+    sk::FrontendFactory frontend;
+#ifdef SK_HAVE_DESKTOP
+    frontend = sk::make_desktop_frontend;
+#endif
+    return sk::run(
+        *options, [](sk::Engine& engine, const sk::RunOptions&) { sk::content::register_game(engine); }, frontend,
+        std::cout, std::cerr);
+}

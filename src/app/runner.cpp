@@ -1,0 +1,329 @@
+#include "app/runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+#include "platform/input/input_state.h"
+#include "platform/store/store.h"
+#include "vocabulary/vocabulary.h"
+
+namespace sk {
+
+namespace {
+
+bool parse_long(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parse_float(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+const char* type_name(StoreType t) {
+    switch (t) {
+        case StoreType::Int: return "int";
+        case StoreType::Float: return "float";
+        case StoreType::String: return "string";
+    }
+    return "?";
+}
+
+const char* kind_name(GuiKind k) {
+    switch (k) {
+        case GuiKind::Label: return "label";
+        case GuiKind::Button: return "button";
+        case GuiKind::Texture: return "texture";
+        case GuiKind::Window: return "window";
+        case GuiKind::ScrollBegin: return "scroll_begin";
+        case GuiKind::ScrollEnd: return "scroll_end";
+        case GuiKind::Box: return "box";
+    }
+    return "?";
+}
+
+// Strings in the store and the GUI may hold any bytes; the log must stay valid JSON.
+std::string json_text(const std::string& s) {
+    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: skelvarion [flags]\n"
+           "  --headless            no window and no sound; frames are stepped at a fixed frame time\n"
+           "  --frames N            stop after N frames\n"
+           "  --dt SECONDS          fixed frame time (headless default 0.016667)\n"
+           "  --seed N              seed of the game's random source (default 1)\n"
+           "  --store PATH          the store file (default: $XDG_DATA_HOME/skelvarion/store.db)\n"
+           "  --scene NAME          start in this scene instead of the launch scene\n"
+           "  --set KEY=VALUE       write a stored key before the first frame, typed by the key table (repeatable)\n"
+           "  --dump-store          print every stored key as key<TAB>type<TAB>value, sorted; with --frames after the run,\n"
+           "                        otherwise at once, and exit\n"
+           "  --input-script FILE   per-frame input as JSON lines (see docs/runner.md)\n"
+           "  --gui-log FILE        every recorded GUI element of every frame as JSON lines\n"
+           "  --windowed WxH        a window of that size instead of fullscreen\n"
+           "  --touch               the mouse acts as one finger, arrow keys tilt; the game behaves as on Android\n"
+           "  --screenshot PATH     write the last frame as PNG after --frames N frames (F12 writes one any time)\n"
+           "  --autopilot           a computer pilot flies the player's plane through the player's controls\n"
+           "  --help                this list\n"
+           "On exit the runner prints: scene=NAME frames=N time=SECONDS objects=COUNT\n";
+}
+
+std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::string& error) {
+    RunOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--dump-store") o.dump_store = true;
+        else if (a == "--touch") o.touch = true;
+        else if (a == "--autopilot") o.autopilot = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!parse_long(v, o.frames) || o.frames < 0) {
+                error = "--frames needs a whole number from 0, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--dt") {
+            if (!value(v)) return std::nullopt;
+            if (!parse_float(v, o.dt) || o.dt <= 0.0f || o.dt > 10.0f) {
+                error = "--dt needs seconds above 0 and at most 10, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            long long s = 0;
+            if (!parse_long(v, s) || s < 0) {
+                error = "--seed needs a whole number from 0, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.seed = std::uint64_t(s);
+        } else if (a == "--store") {
+            if (!value(o.store_path)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--set") {
+            if (!value(v)) return std::nullopt;
+            std::size_t eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--set needs KEY=VALUE, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--input-script") {
+            if (!value(o.input_script)) return std::nullopt;
+        } else if (a == "--gui-log") {
+            if (!value(o.gui_log)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--windowed") {
+            if (!value(v)) return std::nullopt;
+            std::size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !parse_long(v.substr(0, x), w) || !parse_long(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--windowed needs WIDTHxHEIGHT (64 to 16384 each), not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.window_width = int(w);
+            o.window_height = int(h);
+        } else {
+            error = "unknown flag \"" + a + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+bool apply_set(Engine& engine, const std::string& key, const std::string& value, std::string& error) {
+    auto type = vocab::key_type(key);
+    if (!type) {
+        error = "--set: the game stores no key \"" + key + "\"";
+        return false;
+    }
+    Store& s = engine.store();
+    switch (*type) {
+        case StoreType::Int: {
+            long long v = 0;
+            if (!parse_long(value, v) || v < INT32_MIN || v > INT32_MAX) {
+                error = "--set: \"" + key + "\" holds an int, not \"" + value + "\"";
+                return false;
+            }
+            s.set_int(key, std::int32_t(v));
+            return true;
+        }
+        case StoreType::Float: {
+            float v = 0;
+            if (!parse_float(value, v)) {
+                error = "--set: \"" + key + "\" holds a float, not \"" + value + "\"";
+                return false;
+            }
+            s.set_float(key, v);
+            return true;
+        }
+        case StoreType::String: s.set_string(key, value); return true;
+    }
+    return false;
+}
+
+void dump_store(Engine& engine, std::ostream& out) {
+    for (const StoreEntry& e : engine.store().entries()) {
+        out << e.key << '\t' << type_name(e.type) << '\t';
+        switch (e.type) {
+            case StoreType::Int: out << e.i; break;
+            case StoreType::Float: {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.9g", double(e.f));
+                out << buf;
+                break;
+            }
+            case StoreType::String: out << e.s; break;
+        }
+        out << '\n';
+    }
+}
+
+namespace {
+
+void log_gui(std::ostream& log, std::uint64_t frame, const std::vector<GuiElement>& elements) {
+    for (const GuiElement& e : elements) {
+        log << "{\"frame\":" << frame << ",\"kind\":\"" << kind_name(e.kind) << "\",\"x\":" << e.rect.x
+            << ",\"y\":" << e.rect.y << ",\"w\":" << e.rect.w << ",\"h\":" << e.rect.h
+            << ",\"text\":" << json_text(e.text) << ",\"font_size\":" << e.font_size
+            << ",\"skin\":" << json_text(e.skin);
+        if (e.kind == GuiKind::Button) log << ",\"pressed\":" << (e.pressed ? "true" : "false");
+        if (e.kind == GuiKind::Texture) log << ",\"texture\":" << json_text(e.texture ? e.texture->name : "");
+        log << "}\n";
+    }
+}
+
+}  // namespace
+
+int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory& frontend_factory,
+        std::ostream& out, std::ostream& err) {
+    Engine engine;
+    engine.random().reseed(options.seed);
+
+    std::string path = options.store_path.empty() ? default_store_path() : options.store_path;
+    std::string message;
+    if (auto store = SqliteStore::open(path, &message)) {
+        engine.set_store(std::move(store));
+    } else {
+        err << "store: running on defaults; nothing will be saved this session\n";
+    }
+
+    for (const auto& [k, v] : options.sets) {
+        std::string error;
+        if (!apply_set(engine, k, v, error)) {
+            err << error << "\n";
+            return 2;
+        }
+    }
+    if (options.dump_store && options.frames < 0) {
+        dump_store(engine, out);
+        return 0;
+    }
+
+    InputScript script;
+    if (!options.input_script.empty()) {
+        std::string error;
+        if (!script.load_file(options.input_script, error)) {
+            err << error << "\n";
+            return 2;
+        }
+    }
+    std::ofstream gui_log;
+    if (!options.gui_log.empty()) {
+        gui_log.open(options.gui_log, std::ios::binary | std::ios::trunc);
+        if (!gui_log) {
+            err << "cannot write the GUI log " << options.gui_log << "\n";
+            return 2;
+        }
+    }
+
+    if (options.touch) engine.input().platform = PlatformKind::Android;
+    if (setup) setup(engine, options);
+
+    std::unique_ptr<Frontend> frontend;
+    if (!options.headless) {
+        std::string error;
+        if (frontend_factory) frontend = frontend_factory(engine, options, error);
+        if (!frontend) {
+            err << (error.empty() ? std::string("no window back-end in this build") : error)
+                << "; running headless\n";
+        }
+    }
+    const bool scripted = !frontend;
+    const float fixed_dt = options.dt > 0.0f ? options.dt : (scripted ? 1.0f / 60.0f : -1.0f);
+
+    std::string first = options.scene.empty() ? std::string(vocab::scene::launch) : options.scene;
+    engine.start_scene(first);
+
+    std::uint64_t frames = 0;
+    bool screenshot_taken = false;
+    if (engine.missing_scene().empty()) {
+        while (options.frames < 0 || frames < std::uint64_t(options.frames)) {
+            if (frontend) {
+                if (!frontend->poll(engine)) break;
+                if (!options.input_script.empty()) script.apply(frames, engine.input());
+            } else {
+                script.apply(frames, engine.input());
+                if (options.frames < 0 && options.input_script.empty() && frames >= 60ull * 60 * 60) break;
+            }
+            float dt = fixed_dt > 0.0f ? fixed_dt : (frontend ? frontend->frame_time() : 1.0f / 60.0f);
+            if (frontend && frontend->paused()) {
+                frontend->present(engine);
+                continue;
+            }
+            engine.step(dt);
+            ++frames;
+            if (gui_log.is_open()) log_gui(gui_log, frames - 1, engine.gui().elements());
+            if (frontend) {
+                frontend->present(engine);
+                if (frontend->screenshot_requested()) {
+                    std::string shot = options.screenshot.empty() ? "skelvarion-" + std::to_string(frames) + ".png"
+                                                                  : options.screenshot;
+                    frontend->screenshot(shot);
+                }
+            }
+            if (engine.quit_requested()) break;
+        }
+        if (frontend && !options.screenshot.empty()) {
+            screenshot_taken = frontend->screenshot(options.screenshot);
+            if (!screenshot_taken) err << "could not write the screenshot " << options.screenshot << "\n";
+        }
+    }
+    if (!options.screenshot.empty() && !frontend) err << "--screenshot needs the window; none was written\n";
+
+    if (options.dump_store) dump_store(engine, out);
+    const std::string& scene = engine.missing_scene().empty() ? engine.scene_name() : engine.missing_scene();
+    char time_text[64];
+    std::snprintf(time_text, sizeof time_text, "%.3f", engine.time().now);
+    out << "scene=" << scene << " frames=" << frames << " time=" << time_text
+        << " objects=" << engine.object_count() << std::endl;
+    return 0;
+}
+
+}  // namespace sk

@@ -1,0 +1,217 @@
+// The engine core: owns the scene's objects and the services components use (clock, random,
+// input, GUI, store, physics, screen), runs the frame loop, finds objects by tag, builds
+// templates and scenes by name.
+//
+// One frame, in order (step):
+//   1. the clock advances (scaled and unscaled frame time);
+//   2. between-frame events are delivered (network, web replies: the registered pollers);
+//   3. collider poses are synced from their objects;
+//   4. start: every enabled component of an active object that has not started yet;
+//   5. update, 6. late_update, 7. the GUI pass (on_gui), over the components that existed and had
+//      started when the phase began (a component created during a frame first runs the next frame);
+//   8. end of frame: destroyed objects go, then a requested scene load happens (stored keys written
+//      during the frame are already stored, so the next scene reads them).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/render/material.h"
+
+namespace sk {
+
+struct InputState;
+class Gui;
+class Store;
+class PhysicsWorld;
+
+struct Time {
+    double now = 0.0;          // scaled seconds since the program started
+    float dt = 0.0f;           // scaled duration of the last frame
+    float unscaled_dt = 0.0f;  // real duration of the last frame (frame-rate measurements)
+    float time_scale = 1.0f;   // global; 0 freezes game time
+    double realtime = 0.0;     // unscaled seconds since start
+    std::uint64_t frame = 0;   // frames completed
+};
+
+// The screen the game draws to. width/height are the render resolution (W and H of the screens);
+// native_* are the window's own size. set_resolution changes what the game renders at.
+struct Screen {
+    int width = 1280;
+    int height = 720;
+    int native_width = 1280;
+    int native_height = 720;
+    bool fullscreen = true;
+    int sleep_timeout = -2;  // -2: the system's setting, -1: never sleep
+    int quality_level = 2;
+    bool landscape() const { return width > height; }
+    void set_resolution(int w, int h, bool full) {
+        if (w > 0 && h > 0) {
+            width = w;
+            height = h;
+        }
+        fullscreen = full;
+    }
+};
+
+struct RenderSettings {
+    MaterialPtr skybox;
+    bool fog = true;
+    Vec4 fog_color{0.72f, 0.78f, 0.86f, 1.0f};
+    float fog_start = 400.0f;
+    float fog_end = 3000.0f;
+    Vec4 ambient{0.42f, 0.45f, 0.5f, 1.0f};
+    Vec3 sun_direction{0.4f, -0.8f, 0.45f};
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+using TemplateBuilder = std::function<void(Object& root)>;
+
+struct TemplateInfo {
+    TemplateBuilder build;
+    Vec3 position{0.0f};  // the template's own pose, used where a Part spawns "at its own position"
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- services
+    const Time& time() const { return time_; }
+    float now() const { return static_cast<float>(time_.now); }
+    float dt() const { return time_.dt; }
+    void set_time_scale(float s) { time_.time_scale = s < 0.0f ? 0.0f : s; }
+    float time_scale() const { return time_.time_scale; }
+    Random& random() { return random_; }
+    InputState& input() { return *input_; }
+    Gui& gui() { return *gui_; }
+    Store& store() { return *store_; }
+    void set_store(std::unique_ptr<Store> store);
+    PhysicsWorld& physics() { return *physics_; }
+    Screen& screen() { return screen_; }
+    RenderSettings& render_settings() { return render_settings_; }
+
+    // ---- scenes
+    void register_scene(std::string name, SceneBuilder builder);
+    bool has_scene(std::string_view name) const;
+    // Loads now (between frames): used at launch and by tests.
+    void start_scene(const std::string& name);
+    // Requested during a frame; happens after it.
+    void load_scene(std::string_view name);
+    const std::string& scene_name() const { return scene_name_; }
+    // A load named a scene nobody registered: the runner ends and reports the name.
+    const std::string& missing_scene() const { return missing_scene_; }
+
+    // ---- templates
+    void register_template(std::string name, TemplateBuilder builder, Vec3 position = Vec3(0.0f),
+                           Quat rotation = Quat(1, 0, 0, 0));
+    bool has_template(std::string_view name) const;
+    const TemplateInfo* find_template(std::string_view name) const;
+    // A local copy at the template's own pose, or at the given pose. Unknown name: nullptr and a
+    // "engine: unknown template" line on stderr.
+    Object* instantiate(std::string_view name);
+    Object* instantiate(std::string_view name, Vec3 position, Quat rotation);
+
+    // ---- objects
+    // A new empty object in the current scene. Inside a template or scene builder its components
+    // wake when the builder returns; otherwise each component wakes as it is added.
+    Object& create(std::string name, Object* parent = nullptr);
+    // The object and its children go at the end of this frame (or after `delay` seconds of game time).
+    void destroy(Object* obj);
+    void destroy(Object* obj, float delay);
+    std::size_t object_count() const { return objects_.size(); }
+    void for_each_object(const std::function<void(Object&)>& fn);
+    Object* find(std::string_view name);  // first active object with that name, creation order
+
+    // Tag searches see active objects only, in creation order; they are index look-ups.
+    Object* find_first(std::string_view tag) const;
+    std::vector<Object*> find_all(std::string_view tag) const;
+    std::size_t count_tag(std::string_view tag) const;
+
+    // ---- the frame loop
+    void step(float real_dt);
+    // Things delivered between frames (network, web), called at the start of every frame.
+    using Poller = std::function<void()>;
+    int add_poller(Poller p);
+    void remove_poller(int id);
+    bool quit_requested() const { return quit_; }
+    void request_quit() { quit_ = true; }
+
+    // Engine-level components (renderers, cameras, colliders, audio sources) keep themselves in
+    // per-type registries so back-ends find them without walking every object.
+    template <class T>
+    std::vector<T*>& registry() {
+        auto& slot = registries_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<std::vector<T*>>();
+        return *static_cast<std::vector<T*>*>(slot.get());
+    }
+    template <class T>
+    void unregister(T* c) {
+        auto& v = registry<T>();
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (v[i] == c) {
+                v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+
+    // For the object's own use.
+    void on_tag_changed(Object& o, const std::string& old_tag);
+    void on_component_attached(Component& c);
+
+private:
+    void run_starts();
+    void end_of_frame();
+    void remove_object(Object& o);
+    void unload_scene();
+    void wake_pending();
+    void collect_subtree(Object* o, std::vector<Object*>& out);
+
+    Time time_;
+    Random random_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<Gui> gui_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    Screen screen_;
+    RenderSettings render_settings_;
+
+    std::unordered_map<std::string, SceneBuilder> scenes_;
+    std::unordered_map<std::string, TemplateInfo> templates_;
+    std::string scene_name_;
+    std::string pending_scene_;
+    bool scene_pending_ = false;
+    std::string missing_scene_;
+    bool quit_ = false;
+
+    std::uint64_t next_id_ = 1;
+    std::unordered_map<std::uint64_t, std::shared_ptr<Object>> objects_;
+    std::vector<Object*> creation_order_;  // live objects in creation order
+    std::unordered_map<std::string, std::vector<Object*>> tags_;
+    std::vector<Component*> components_;   // every component in creation order
+    std::vector<Component*> unstarted_;
+    std::vector<Object*> doomed_;
+    struct Delayed { double when; ObjectRef obj; };
+    std::vector<Delayed> delayed_;
+    int building_ = 0;                      // inside a template or scene builder
+    std::vector<Object*> unwoken_;
+    bool components_dirty_ = false;
+    int next_poller_ = 1;
+    std::vector<std::pair<int, Poller>> pollers_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> registries_;
+};
+
+}  // namespace sk

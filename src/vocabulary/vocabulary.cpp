@@ -1,0 +1,56 @@
+#include "vocabulary/vocabulary.h"
+
+#include <charconv>
+
+namespace sk::vocab {
+
+std::string key::avionce(int plane) { return std::string(avionce_prefix) + std::to_string(plane); }
+std::string key::mape(int map) { return std::to_string(map) + std::string(mape_suffix); }
+std::string templ::plane(int index) { return "plane" + std::to_string(index); }
+
+const std::array<KeyInfo, 41>& fixed_keys() {
+    using T = StoreType;
+    static const std::array<KeyInfo, 41> keys = {{
+        {"skul", T::Int},       {"rank", T::Int},      {"rankplus", T::Int},   {"rank1", T::Int},
+        {"rank2", T::Int},      {"rank10", T::Int},    {"nagrada", T::Int},    {"raketaplus", T::Int},
+        {"dopunax", T::Int},    {"avionb", T::Int},    {"mapep", T::Int},      {"tutorial", T::Int},
+        {"solo", T::Int},       {"okretanje", T::Int}, {"sensitiv", T::Float}, {"music", T::Int},
+        {"kvalitet", T::Int},   {"ooo", T::Int},       {"rezolucija", T::Int}, {"rezx", T::Int},
+        {"rezy", T::Int},       {"rezac", T::Int},     {"modpoc", T::Int},     {"pocjezik", T::Int},
+        {"jezik", T::Int},      {"jez", T::String},    {"jezik11", T::String}, {"jezikgotov", T::Int},
+        {"jpromena", T::Int},   {"aba", T::Int},       {"trelo", T::Int},      {"ratee", T::Int},
+        {"rate", T::Int},       {"objaskraj", T::Int}, {"povecanje", T::Float}, {"lat", T::Float},
+        {"avionce0", T::Int},   {"0mape", T::Int},     {"1mape", T::Int},      {"2mape", T::Int},
+        {"3mape", T::Int},
+    }};
+    return keys;
+}
+
+namespace {
+// Plain decimal without leading zeros (a lone "0" is fine), as the families are written.
+std::optional<int> plain_decimal(std::string_view s) {
+    if (s.empty() || s.size() > 9) return std::nullopt;
+    if (s.size() > 1 && s[0] == '0') return std::nullopt;
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+}  // namespace
+
+std::optional<StoreType> key_type(std::string_view k) {
+    for (const auto& info : fixed_keys())
+        if (info.name == k) return info.type;
+    if (k.starts_with(key::avionce_prefix)) {
+        auto i = plain_decimal(k.substr(key::avionce_prefix.size()));
+        if (i && *i >= 0 && *i < key::kPlaneCount) return StoreType::Int;
+    }
+    if (k.ends_with(key::mape_suffix)) {
+        if (plain_decimal(k.substr(0, k.size() - key::mape_suffix.size()))) return StoreType::Int;
+    }
+    for (std::string_view t : kTranslatedTexts)
+        if (t == k) return StoreType::String;
+    return std::nullopt;
+}
+
+}  // namespace sk::vocab
