@@ -269,7 +269,11 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
     std::unique_ptr<Frontend> frontend;
     if (!options.headless) {
         std::string error;
-        if (frontend_factory) frontend = frontend_factory(engine, options, error);
+        FrontendOptions fo;
+        fo.width = options.window_width;
+        fo.height = options.window_height;
+        fo.touch = options.touch;
+        if (frontend_factory) frontend = frontend_factory(engine, fo, error);
         if (!frontend) {
             err << (error.empty() ? std::string("no window back-end in this build") : error)
                 << "; running headless\n";

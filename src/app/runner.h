@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/input_script.h"
+#include "platform/core/frontend.h"
 
 namespace sk {
 
@@ -40,25 +41,6 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
 // The --help text: every flag, one per line.
 std::string usage();
 
-// What draws the game and feeds it input: the desktop window. The headless run has none.
-class Frontend {
-public:
-    virtual ~Frontend() = default;
-    // Pumps window events into the engine's input. False when the window was closed.
-    virtual bool poll(Engine& engine) = 0;
-    // Draws the frame that just ran (scene and GUI).
-    virtual void present(Engine& engine) = 0;
-    // Seconds since the previous call; the real frame time when not fixed.
-    virtual float frame_time() = 0;
-    // Writes the last presented frame as PNG; false when it could not.
-    virtual bool screenshot(const std::string& path) = 0;
-    // True while the window has lost focus: the game clock and the sound pause.
-    virtual bool paused() const { return false; }
-    // F12 was pressed since the last call.
-    virtual bool screenshot_requested() { return false; }
-};
-
-using FrontendFactory = std::function<std::unique_ptr<Frontend>(Engine&, const RunOptions&, std::string& error)>;
 using GameSetup = std::function<void(Engine&, const RunOptions&)>;
 
 // Types and writes one --set value with the key table. False (with `error`) for a key the game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/audio/audio_device.h"
+#include "platform/core/audio_source.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_state.h"
 #include "platform/physics/physics_world.h"
@@ -15,11 +17,21 @@ Engine::Engine()
     : input_(std::make_unique<InputState>()),
       gui_(std::make_unique<Gui>()),
       store_(std::make_unique<MemoryStore>()),
-      physics_(std::make_unique<PhysicsWorld>()) {}
+      physics_(std::make_unique<PhysicsWorld>()),
+      audio_(std::make_unique<SilentDevice>()) {}
 
 Engine::~Engine() {
     unload_scene();
+    for (std::uint32_t v : one_shots_) audio_->destroy_voice(v);
     physics_.reset();
+}
+
+void Engine::set_audio(std::unique_ptr<AudioDevice> device) {
+    if (!device) return;
+    // Meant for start-up, before the first scene: sources of a running scene hold voices of the
+    // old device, so the scene goes with it.
+    unload_scene();
+    audio_ = std::move(device);
 }
 
 void Engine::set_store(std::unique_ptr<Store> store) {
@@ -304,6 +316,16 @@ void Engine::step(float real_dt) {
     gui_->end_pass();
 
     end_of_frame();
+    for (AudioSource* a : registry<AudioSource>()) a->sync();
+    if (!one_shots_.empty()) {
+        std::vector<std::uint32_t> live;
+        for (std::uint32_t v : one_shots_) {
+            if (audio_->playing(v)) live.push_back(v);
+            else audio_->destroy_voice(v);
+        }
+        one_shots_.swap(live);
+    }
+    audio_->update(real_dt);
     ++time_.frame;
 }
 

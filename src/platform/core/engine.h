@@ -33,6 +33,7 @@ struct InputState;
 class Gui;
 class Store;
 class PhysicsWorld;
+class AudioDevice;
 
 struct Time {
     double now = 0.0;          // scaled seconds since the program started
@@ -101,6 +102,11 @@ public:
     Store& store() { return *store_; }
     void set_store(std::unique_ptr<Store> store);
     PhysicsWorld& physics() { return *physics_; }
+    // The sound device; silent until a front-end hands the engine a real one.
+    AudioDevice& audio() { return *audio_; }
+    void set_audio(std::unique_ptr<AudioDevice> device);
+    // A voice that plays once and is freed when it has ended.
+    void add_one_shot(std::uint32_t voice) { one_shots_.push_back(voice); }
     Screen& screen() { return screen_; }
     RenderSettings& render_settings() { return render_settings_; }
 
@@ -186,6 +192,8 @@ private:
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::vector<std::uint32_t> one_shots_;
     Screen screen_;
     RenderSettings render_settings_;
 

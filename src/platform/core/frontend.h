@@ -1,0 +1,38 @@
+// What draws the game and feeds it input on a real machine: the desktop window. Headless runs
+// have none. The game's runner owns the loop; a front-end is polled and presents each frame.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace sk {
+
+class Engine;
+
+struct FrontendOptions {
+    int width = 0, height = 0;  // window size; 0 = fullscreen at the desktop's size
+    bool touch = false;         // the mouse acts as one finger and the arrow keys tilt
+    bool silent = false;        // no sound device
+};
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    // Pumps window events into the engine's input (call once per frame, before the step).
+    // False when the window was closed or Escape asked to quit.
+    virtual bool poll(Engine& engine) = 0;
+    // Draws the frame that just ran (scene and GUI) and shows it.
+    virtual void present(Engine& engine) = 0;
+    // Seconds since the previous call: the real frame time.
+    virtual float frame_time() = 0;
+    // Writes the last presented frame as PNG; false when it could not.
+    virtual bool screenshot(const std::string& path) = 0;
+    // True while the window has lost focus: the game clock and the sound pause.
+    virtual bool paused() const { return false; }
+    // F12 was pressed since the last call.
+    virtual bool screenshot_requested() { return false; }
+};
+
+using FrontendFactory = std::function<std::unique_ptr<Frontend>(Engine&, const FrontendOptions&, std::string& error)>;
+
+}  // namespace sk
