@@ -64,6 +64,11 @@ hb_font_t* open_hb(const std::string& path, int index, int& upem) {
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nullptr;
     hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
     if (!blob) return nullptr;
+    // HarfBuzz ignores the index for a file that is not a collection; FreeType would not.
+    if (index < 0 || static_cast<unsigned>(index) >= hb_face_count(blob)) {
+        hb_blob_destroy(blob);
+        return nullptr;
+    }
     hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index));
     hb_blob_destroy(blob);
     if (hb_face_get_glyph_count(face) == 0) {

@@ -225,7 +225,16 @@ private:
     void shape();
     // Shapes the characters of `r`, showing the shaper only [lo, hi) as context.
     void shape_run(Run& r, int lo, int hi);
-    void emit_line(int start, int end, std::vector<Line>& lines);
+    // The runs of one line: the paragraph's own when the line is the whole paragraph, else
+    // copies shaped again with only the line as context.
+    struct LineShape {
+        std::vector<Run> runs;
+        std::vector<int> run_of;  // per paragraph character: its run in `runs`
+        bool own = false;
+        float width = 0;
+    };
+    void shape_line(int start, int end, LineShape& out);
+    void emit_line(int start, int end, const LineShape& shape, std::vector<Line>& lines);
 
     const FontSet& fonts_;
     const std::function<int(char32_t)>& font_for_;
@@ -326,11 +335,33 @@ bool ParagraphLayout::run(const char32_t* text, const std::uint32_t* offsets, in
             }
             if (may_break_after(i)) last_break = i;
         }
-        int visible_end = end;
-        if (soft) {
-            while (visible_end > start && is_space(s_[visible_end - 1])) --visible_end;
+        auto visible_end_of = [&](int e) {
+            if (soft) {
+                while (e > start && is_space(s_[e - 1])) --e;
+            }
+            return e;
+        };
+        int visible_end = visible_end_of(end);
+        LineShape shape_of_line;
+        shape_line(start, visible_end, shape_of_line);
+        // Shaped on its own a line can come out wider than measured (an Arabic letter before
+        // the cut takes its wider final form): cut earlier until it fits, at the last break
+        // opportunity in the line, else at its last grapheme boundary.
+        while (wrap_ > 0 && shape_of_line.own && shape_of_line.width > wrap_ + 0.01f) {
+            int cut = -1;
+            for (int i = end - 2; i >= start && cut < 0; --i) {
+                if (may_break_after(i)) cut = i + 1;
+            }
+            for (int i = end - 1; i > start && cut < 0; --i) {
+                if (grapheme_start(i)) cut = i;
+            }
+            if (cut <= start) break;
+            end = cut;
+            soft = true;
+            visible_end = visible_end_of(end);
+            shape_line(start, visible_end, shape_of_line);
         }
-        emit_line(start, visible_end, lines);
+        emit_line(start, visible_end, shape_of_line, lines);
         start = end;
     }
     return FRIBIDI_IS_RTL(base_);
@@ -450,7 +481,43 @@ void ParagraphLayout::shape() {
     }
 }
 
-void ParagraphLayout::emit_line(int start, int end, std::vector<Line>& lines) {
+void ParagraphLayout::shape_line(int start, int end, LineShape& out) {
+    out.runs.clear();
+    out.run_of.clear();
+    out.own = start > 0 || end < n_;
+    out.width = 0;
+    if (!out.own) {
+        for (int i = start; i < end; ++i) out.width += advance_[i];
+        return;
+    }
+    // A line cut out of a longer paragraph is shaped again on its own: the letters at its ends
+    // take the forms they have at a word's edge (Arabic final and initial forms), and no
+    // ligature reaches over the break.
+    out.run_of.assign(n_, -1);
+    int source = -1;
+    for (int i = start; i < end; ++i) {
+        if (run_of_[i] != source) {
+            source = run_of_[i];
+            const Run& r = runs_[source];
+            Run c;
+            c.start = i;
+            c.font = r.font;
+            c.level = r.level;
+            c.script = r.script;
+            c.scale = r.scale;
+            out.runs.push_back(std::move(c));
+        }
+        out.runs.back().end = i + 1;
+        out.run_of[i] = static_cast<int>(out.runs.size()) - 1;
+    }
+    for (Run& c : out.runs) {
+        shape_run(c, start, end);
+        for (const Run::G& g : c.glyphs) out.width += g.advance;
+    }
+}
+
+void ParagraphLayout::emit_line(int start, int end, const LineShape& shape,
+                                std::vector<Line>& lines) {
     Line line;
     line.rtl = FRIBIDI_IS_RTL(base_);
     const int len = end - start;
@@ -470,35 +537,8 @@ void ParagraphLayout::emit_line(int start, int end, std::vector<Line>& lines) {
     std::vector<int> visual_of(n_, 0);
     for (int v = start; v < end; ++v) visual_of[map[v]] = v;
 
-    // A line cut out of a longer paragraph is shaped again on its own: the letters at its ends
-    // take the forms they have at a word's edge (Arabic final and initial forms), and no
-    // ligature reaches over the break. The widths the breaker measured stay close enough.
-    const std::vector<Run>* runs = &runs_;
-    const std::vector<int>* run_of = &run_of_;
-    std::vector<Run> line_runs;
-    std::vector<int> line_run_of;
-    if (start > 0 || end < n_) {
-        line_run_of.assign(n_, -1);
-        int source = -1;
-        for (int i = start; i < end; ++i) {
-            if (run_of_[i] != source) {
-                source = run_of_[i];
-                const Run& r = runs_[source];
-                Run c;
-                c.start = i;
-                c.font = r.font;
-                c.level = r.level;
-                c.script = r.script;
-                c.scale = r.scale;
-                line_runs.push_back(std::move(c));
-            }
-            line_runs.back().end = i + 1;
-            line_run_of[i] = static_cast<int>(line_runs.size()) - 1;
-        }
-        for (Run& c : line_runs) shape_run(c, start, end);
-        runs = &line_runs;
-        run_of = &line_run_of;
-    }
+    const std::vector<Run>* runs = shape.own ? &shape.runs : &runs_;
+    const std::vector<int>* run_of = shape.own ? &shape.run_of : &run_of_;
 
     // Pieces: stretches of one run at one level. Each lands contiguously on screen, so they
     // are put in order by where their characters went.
