@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -118,6 +118,17 @@ std::vector<std::string> moved_files(const TempDir& dir) {
     return out;
 }
 
+// "store.db.corrupt-" followed by a UTC stamp, yyyymmdd-hhmmss.
+bool is_stamped_name(const std::string& name) {
+    const std::string prefix = "store.db.corrupt-", shape = "dddddddd-dddddd";
+    if (name.size() != prefix.size() + shape.size() || name.rfind(prefix, 0) != 0) return false;
+    for (std::size_t n = 0; n < shape.size(); ++n) {
+        const char c = name[prefix.size() + n];
+        if (shape[n] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[n]) return false;
+    }
+    return true;
+}
+
 class CorruptFile : public testing::TestWithParam<BadFile> {};
 
 INSTANTIATE_TEST_SUITE_P(Store, CorruptFile, testing::ValuesIn(kBadFiles),
@@ -140,7 +151,7 @@ TEST_P(CorruptFile, IsMovedAsideUnchangedAndAFreshStoreStarts) {
 
     const std::vector<std::string> aside = moved_files(dir);
     ASSERT_EQ(aside.size(), 1u) << err;
-    EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(store\.db\.corrupt-\d{8}-\d{6})"))) << aside[0];
+    EXPECT_TRUE(is_stamped_name(aside[0])) << aside[0];
     EXPECT_EQ(read_file(dir.file(aside[0])), before) << "the moved file must keep its bytes";
 
     // One line on stderr, prefixed, naming where the old file went; the same text in `msg`.
@@ -324,6 +335,32 @@ TEST(StoreUnusablePath, ReadOnlyStoreIsLeftUntouched) {
     auto s = SqliteStore::open(path);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->get_int("skul"), 500);
+}
+
+// The store holds its file for the whole session; a second copy of the game must neither wait
+// forever nor mistake the locked file for a broken one.
+TEST(StoreUnusablePath, FileInUseByAnotherCopyIsNotMovedAside) {
+    TempDir dir;
+    const std::string path = dir.file("store.db");
+    auto first = SqliteStore::open(path);
+    ASSERT_NE(first, nullptr);
+    first->set_int("rank", 3);
+
+    std::string msg;
+    testing::internal::CaptureStderr();
+    auto second = SqliteStore::open(path, &msg);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(msg.find("in use"), std::string::npos) << msg;
+    expect_one_store_line(err);
+    EXPECT_TRUE(dir.names_starting("store.db.corrupt-").empty());
+
+    first->set_int("rank", 4);  // the owner goes on saving
+    EXPECT_EQ(first->write_failures(), 0u);
+    first.reset();
+    second = SqliteStore::open(path, &msg);
+    ASSERT_NE(second, nullptr) << msg;
+    EXPECT_EQ(second->get_int("rank"), 4);
 }
 
 }  // namespace

@@ -122,6 +122,9 @@ Problem from_sqlite(int rc, sqlite3* db, const char* doing) {
         case SQLITE_NOTADB:
         case SQLITE_FORMAT:
             return {Kind::Corrupt, "is not a readable store (" + detail + " while " + doing + ")"};
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return {Kind::Unusable, "is in use by another copy of the game (" + detail + " while " + doing + ")"};
         default:
             return {Kind::Unusable, "cannot be used (" + detail + " while " + doing + ")"};
     }
@@ -373,6 +376,11 @@ Problem attempt_open(const std::string& path, bool create, DbPtr& db_out, StmtPt
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(raw, "main") == 1) return {Kind::Unusable, "cannot be used (the file is read-only)"};
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // One game owns its store: holding the lock for the whole session spares the five or six
+    // lock calls every commit would make (a third of a write's cost), and a second copy of the
+    // game cannot interleave its progress with ours; it runs on memory instead. Set before the
+    // first read, so that no shared-memory index is ever made.
+    if (Problem p = exec(raw, "PRAGMA locking_mode=EXCLUSIVE", "taking the file for this game")) return p;
 
     if (Problem p = check_integrity(raw)) return p;
     bool blank = false;
