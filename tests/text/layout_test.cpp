@@ -62,9 +62,11 @@ TEST_P(SampleLayout, WrapsAtAThirdOfItsWidthWithoutOverflow) {
     const Layout l = layouter.layout_uncached(s.text, 24, wrap);
     EXPECT_GE(l.lines.size(), 3u);
     for (const Line& line : l.lines) {
-        // A line shaped again at a break may grow by a little (final forms are wider).
-        if (line.glyphs.size() > 1) {
-            EXPECT_LE(line.width, wrap + 2.0f) << s.language;
+        // Only a line of a single cluster (one syllable) may be wider than the wrap.
+        const auto c = clusters(line);
+        const bool one_cluster = std::all_of(c.begin(), c.end(), [&](auto v) { return v == c[0]; });
+        if (!one_cluster) {
+            EXPECT_LE(line.width, wrap + 0.01f) << s.language;
         }
     }
     EXPECT_NEAR(l.height, l.line_height * static_cast<float>(l.lines.size()), 1e-3);

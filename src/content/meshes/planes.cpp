@@ -645,7 +645,7 @@ const std::vector<RowEntry>& row() {
         {forward_swept, {rgb(40, 40, 45), rgb(40, 40, 45), rgb(245, 200, 30)}},
         {superiority, {rgb(120, 140, 165), rgb(95, 110, 135), rgb(210, 215, 225)}},
         {cranked_delta, {rgb(30, 45, 110), rgb(240, 240, 245), rgb(240, 240, 245)}},
-        {late_jet, {rgb(30, 30, 36), rgb(50, 50, 58), rgb(220, 175, 60), rgb(180, 140, 40)}},
+        {late_jet, {rgb(62, 64, 74), rgb(44, 46, 54), rgb(225, 180, 60), rgb(190, 150, 50)}},
     };
     return r;
 }

@@ -221,19 +221,27 @@ Model shield() {
     for (glm::vec2 p : outline) outer.push_back(p * 1.12f + glm::vec2(0.0f, 0.01f));
     MeshBuilder b = extrude(outline, -0.1f, 0.12f, field);
     b.append(extrude(outer, -0.14f, 0.06f, rim));
-    b.append(box_between({-0.12f, -0.75f, 0.1f}, {0.12f, 0.8f, 0.2f}, emblem));
-    b.append(box_between({-0.6f, 0.2f, 0.1f}, {0.6f, 0.44f, 0.2f}, emblem));
+    // A raised chevron over a round boss: a badge, not a flag.
+    for (float side : {-1.0f, 1.0f})
+        b.append(box({0.13f, 0.5f, 0.06f}, emblem), at({side * 0.3f, 0.25f, 0.16f}) * turn(side * 40.0f, {0, 0, 1}));
+    b.append(prism(10, 0.2f, 0.16f, 0.1f, 0.24f, rim), at({0, -0.35f, 0}));
     d.part("body", b);
     return d.finish();
 }
 
 Model health() {
-    const Colour red = rgb(215, 30, 40), white = rgb(245, 245, 245), ring = rgb(215, 30, 40);
+    const Colour red = rgb(220, 30, 45), white = rgb(250, 245, 245);
     Draft d("health");
-    MeshBuilder b = prism(16, 1.0f, 1.0f, -0.1f, 0.1f, white);
-    b.append(torus(1.0f, 0.1f, 16, 6, ring));
-    b.append(box_between({-0.62f, -0.2f, -0.18f}, {0.62f, 0.2f, 0.18f}, red));
-    b.append(box_between({-0.2f, -0.62f, -0.18f}, {0.2f, 0.62f, 0.18f}, red));
+    // A heart: two discs and a point, with a white outline standing just behind it.
+    auto heart = [](float grow, float z0, float z1, Colour c) {
+        MeshBuilder h;
+        for (float s : {-1.0f, 1.0f}) h.append(prism(16, 0.5f * grow, 0.5f * grow, z0, z1, c), at({s * 0.42f, 0.25f, 0}));
+        const std::vector<glm::vec2> point = {{-0.9f * grow, 0.12f}, {0.0f, -1.0f * grow}, {0.9f * grow, 0.12f}};
+        h.append(extrude(point, z0, z1, c));
+        return h;
+    };
+    MeshBuilder b = heart(1.0f, -0.2f, 0.2f, red);
+    b.append(heart(1.16f, -0.26f, 0.1f, white));
     d.part("body", b);
     return d.finish();
 }
@@ -253,12 +261,10 @@ Model refill_sphere() {
 Model arrow() {
     const Colour blue = rgb(40, 120, 255), light = rgb(120, 190, 255);
     Draft d("arrow");
-    // Drawn flat pointing +Y, then stood on its tail so that it points +Z.
-    const std::vector<glm::vec2> head = {{-0.7f, 0.3f}, {0.0f, 1.2f}, {0.7f, 0.3f}};
-    MeshBuilder flat = extrude(head, -0.16f, 0.16f, light);
-    flat.append(box_between({-0.25f, -1.1f, -0.12f}, {0.25f, 0.32f, 0.12f}, blue));
-    MeshBuilder b;
-    b.append(flat, turn(90.0f, {1, 0, 0}));
+    // A round shaft and a cone, so that it reads as an arrow from every side it turns to.
+    MeshBuilder b = prism(8, 0.16f, 0.16f, -1.1f, 0.35f, blue);
+    b.append(prism(8, 0.22f, 0.22f, -1.2f, -1.0f, light));
+    b.append(prism(10, 0.5f, 0.0f, 0.3f, 1.2f, light));
     d.part("body", b);
     d.anchor("tip", {0, 0, 1.2f});
     return d.finish();
@@ -273,7 +279,7 @@ Model ring() {
 Model decoy_flare() {
     Draft d("decoy_flare");
     MeshBuilder b = icosphere(1, 0.22f, rgb(255, 250, 210));
-    b.append(icosphere(1, 0.4f, rgb(255, 140, 30, 0.5f)));
+    b.append(icosphere(1, 0.4f, rgb(255, 170, 40, 0.45f)));
     d.part("body", b);
     return d.finish();
 }
