@@ -1,0 +1,208 @@
+// The runner's flags, input scripts and GUI log: how the game is tested end to end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner.h"
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+#include "platform/store/store.h"
+
+namespace sk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunnerTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("sk_runner_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+    static std::string read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    // Runs with a test game: scene "menu" has a button that stores "skul" = 5 and loads
+    // "ranks" (which nobody registered).
+    int run_args(std::vector<std::string> args, std::string* out_text = nullptr, std::string* err_text = nullptr) {
+        std::vector<const char*> argv{"skelvarion"};
+        for (auto& a : args) argv.push_back(a.c_str());
+        std::string error;
+        auto options = parse_args(int(argv.size()), argv.data(), error);
+        if (!options) {
+            if (err_text) *err_text = error;
+            return 2;
+        }
+        std::ostringstream out, err;
+        struct Menu : Component {
+            void on_gui() override {
+                if (gui().button({100, 100, 200, 100}, "NEXT")) {
+                    store().set_int("skul", 5);
+                    engine().load_scene("ranks");
+                }
+            }
+        };
+        int code = run(
+            *options,
+            [](Engine& e, const RunOptions&) {
+                e.register_scene("launch", [](Engine& en) { en.create("launch"); });
+                e.register_scene("menu", [](Engine& en) { en.create("menu").add<Menu>(); });
+            },
+            nullptr, out, err);
+        if (out_text) *out_text = out.str();
+        if (err_text) *err_text = err.str();
+        return code;
+    }
+};
+
+TEST_F(RunnerTest, ExitLineNamesSceneFramesTimeAndObjects) {
+    std::string out;
+    EXPECT_EQ(run_args({"--headless", "--frames", "30", "--dt", "0.1", "--store", path("s.db")}, &out), 0);
+    EXPECT_EQ(out, "scene=launch frames=30 time=3.000 objects=1\n");
+}
+
+TEST_F(RunnerTest, SetIsTypedByTheKeyTableAndDumpIsSorted) {
+    std::string out, err;
+    ASSERT_EQ(run_args({"--store", path("s.db"), "--set", "sensitiv=1.25", "--set", "rank=3", "--set", "avionce4=1",
+                        "--set", "2mape=1", "--set", "SPEED=Brzina", "--set", "jez=sr", "--dump-store"},
+                       &out, &err),
+              0)
+        << err;
+    EXPECT_EQ(out, "2mape\tint\t1\nSPEED\tstring\tBrzina\navionce4\tint\t1\njez\tstring\tsr\nrank\tint\t3\nsensitiv\tfloat\t1.25\n");
+    // The values were stored: a second run sees them.
+    out.clear();
+    ASSERT_EQ(run_args({"--store", path("s.db"), "--dump-store"}, &out), 0);
+    EXPECT_NE(out.find("rank\tint\t3\n"), std::string::npos);
+}
+
+TEST_F(RunnerTest, BadSetsAreRefusedBeforeAnythingRuns) {
+    const char* cases[] = {"nosuchkey=1", "rank=abc", "rank=1.5", "sensitiv=fast", "avionce17=1", "avionce01=1",
+                           "rank=99999999999"};
+    for (const char* c : cases) {
+        std::string err;
+        EXPECT_EQ(run_args({"--headless", "--frames", "1", "--store", path("s.db"), "--set", c}, nullptr, &err), 2) << c;
+        EXPECT_FALSE(err.empty()) << c;
+    }
+}
+
+TEST_F(RunnerTest, MalformedCommandLinesAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--dt", "0"}, {"--dt", "nan"}, {"--seed", "x"},
+        {"--windowed", "800"}, {"--windowed", "10x10"}, {"--set", "=1"}, {"--set", "rank"}, {"--bogus"},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_EQ(run_args(c, nullptr, &err), 2) << c[0];
+        EXPECT_FALSE(err.empty());
+    }
+    EXPECT_NE(usage().find("--input-script"), std::string::npos);
+}
+
+TEST_F(RunnerTest, ScriptedTapPressesAButtonAndTheKeyOutlivesTheSceneChange) {
+    write("in.jsonl", "# tap the NEXT button on frame 3\n{\"frame\": 3, \"tap\": [200, 570]}\n");
+    std::string out, err;
+    ASSERT_EQ(run_args({"--headless", "--frames", "100", "--store", path("s.db"), "--scene", "menu", "--input-script",
+                        path("in.jsonl"), "--gui-log", path("gui.jsonl"), "--dump-store"},
+                       &out, &err),
+              0)
+        << err;
+    // The load of the unregistered "ranks" ended the run after frame 3 and is named.
+    EXPECT_NE(out.find("skul\tint\t5\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("scene=ranks frames=4 "), std::string::npos) << out;
+    std::string log = read(path("gui.jsonl"));
+    EXPECT_NE(log.find("{\"frame\":0,\"kind\":\"button\",\"x\":100,\"y\":100,\"w\":200,\"h\":100,\"text\":\"NEXT\","
+                       "\"font_size\":18,\"skin\":\"default\",\"pressed\":false}"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("{\"frame\":3,\"kind\":\"button\""), std::string::npos);
+    EXPECT_NE(log.find("\"pressed\":true"), std::string::npos);
+}
+
+TEST_F(RunnerTest, MalformedInputScriptsNameTheLine) {
+    const char* cases[] = {
+        "{\"frame\": 1, \"tap\": [1]}",      "not json",
+        "{\"tap\": [1, 2]}",                 "{\"frame\": -3}",
+        "{\"frame\": 1, \"wiggle\": true}",  "{\"frame\": 1, \"touches\": [{\"x\": 1, \"y\": 2}]}",
+        "{\"frame\": 1, \"platform\": \"amiga\"}",
+    };
+    for (const char* c : cases) {
+        write("bad.jsonl", std::string("{\"frame\": 0}\n") + c + "\n");
+        std::string err;
+        EXPECT_EQ(run_args({"--headless", "--frames", "1", "--store", path("s.db"), "--input-script", path("bad.jsonl")},
+                           nullptr, &err),
+                  2)
+            << c;
+        EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+    }
+}
+
+TEST(InputScriptTest, TouchesMoveRestEndAndDriveThePointer) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.load_text("{\"frame\": 0, \"platform\": \"android\", \"touches\": [{\"id\": 4, \"x\": 10, \"y\": 20, \"phase\": \"began\", \"taps\": 2}]}\n"
+                            "{\"frame\": 2, \"touches\": [{\"id\": 4, \"x\": 15, \"y\": 28}]}\n"
+                            "{\"frame\": 3, \"touches\": [{\"id\": 4, \"x\": 15, \"y\": 28, \"phase\": \"ended\"}]}\n"
+                            "{\"frame\": 3, \"keys_down\": [\"space\"], \"accel\": [0, -1, 0], \"axes\": {\"Mouse X\": 2}}\n",
+                            error))
+        << error;
+    InputState in;
+    s.apply(0, in);
+    EXPECT_EQ(in.platform, PlatformKind::Android);
+    ASSERT_EQ(in.touches.size(), 1u);
+    EXPECT_EQ(in.touches[0].phase, TouchPhase::Began);
+    EXPECT_EQ(in.touches[0].tap_count, 2);
+    EXPECT_TRUE(in.pointer_down);
+    s.apply(1, in);
+    EXPECT_EQ(in.touches[0].phase, TouchPhase::Stationary);
+    EXPECT_FALSE(in.pointer_down);
+    EXPECT_TRUE(in.pointer_held);
+    s.apply(2, in);
+    EXPECT_EQ(in.touches[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(in.touches[0].delta, glm::vec2(5, 8));
+    s.apply(3, in);
+    EXPECT_EQ(in.touches[0].phase, TouchPhase::Ended);
+    EXPECT_TRUE(in.pointer_up);
+    EXPECT_TRUE(in.key_down("space"));
+    EXPECT_TRUE(in.key("space"));
+    EXPECT_EQ(in.axis("Mouse X"), 2.0f);
+    EXPECT_EQ(in.acceleration, glm::vec3(0, -1, 0));
+    s.apply(4, in);
+    EXPECT_TRUE(in.touches.empty());
+    EXPECT_FALSE(in.key_down("space"));
+    EXPECT_TRUE(in.key("space"));  // held until released
+    EXPECT_EQ(in.axis("Mouse X"), 0.0f);
+}
+
+TEST_F(RunnerTest, CorruptStoreFileIsMovedAsideAndTheRunGoesOnFromDefaults) {
+    write("s.db", std::string(4096, '\x5a'));
+    std::string out, err;
+    ASSERT_EQ(run_args({"--store", path("s.db"), "--set", "rank=2", "--dump-store"}, &out, &err), 0);
+    EXPECT_EQ(out, "rank\tint\t2\n");
+    bool moved_aside = false;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("s.db.corrupt-", 0) == 0) {
+            moved_aside = true;
+            EXPECT_EQ(read(entry.path().string()), std::string(4096, '\x5a'));
+        }
+    EXPECT_TRUE(moved_aside);
+}
+
+}  // namespace
+}  // namespace sk
