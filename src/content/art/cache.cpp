@@ -1,0 +1,194 @@
+#include "content/art/cache.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include "content/art/art.h"
+
+namespace sk::content {
+
+namespace {
+
+struct CacheState {
+    bool enabled = true;
+    bool dir_set = false;
+    std::string dir;
+};
+
+CacheState& state() {
+    static CacheState s;
+    return s;
+}
+
+std::string default_dir() {
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/skelvarion/content";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.cache/skelvarion/content";
+    return {};
+}
+
+}  // namespace
+
+void set_cache_dir(const std::string& path) {
+    state().dir = path;
+    state().dir_set = true;
+}
+
+std::string cache_dir() {
+    CacheState& s = state();
+    if (!s.dir_set) {
+        s.dir = default_dir();
+        s.dir_set = true;
+    }
+    return s.dir;
+}
+
+void set_cache_enabled(bool enabled) { state().enabled = enabled; }
+bool cache_enabled() { return state().enabled && !cache_dir().empty(); }
+
+namespace cache {
+
+namespace {
+
+constexpr char kMagic[8] = {'S', 'K', 'A', 'R', 'T', 'C', '0', '1'};
+enum Kind : std::uint32_t { kImage = 1, kHeightfield = 2 };
+
+struct Header {
+    char magic[8];
+    std::uint32_t kind;
+    std::uint32_t version;
+    std::uint32_t seed;
+    std::uint32_t a, b;       // width, height / resolution, 0
+    float f0, f1;             // -, - / size, height
+    std::uint64_t payload;    // bytes that follow the header
+    std::uint64_t checksum;   // FNV-1a of the payload
+};
+
+std::uint64_t fnv1a(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool read_file(const std::string& path, Header& h, std::vector<unsigned char>& payload) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return false;
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) return false;
+    if (h.version != std::uint32_t(kContentVersion)) return false;
+    if (h.payload > (std::uint64_t(1) << 30)) return false;
+    payload.resize(static_cast<std::size_t>(h.payload));
+    if (!in.read(reinterpret_cast<char*>(payload.data()), std::streamsize(payload.size()))) return false;
+    if (in.peek() != std::char_traits<char>::eof()) return false;  // trailing junk: not ours
+    return fnv1a(payload.data(), payload.size()) == h.checksum;
+}
+
+// Written to a private temporary name and renamed into place: a reader sees either the old
+// file, no file or the complete new one, never a half-written one.
+void write_file(const std::string& path, Header h, const void* payload, std::size_t n) {
+    static std::atomic<unsigned> counter{0};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.version = std::uint32_t(kContentVersion);
+    h.payload = n;
+    h.checksum = fnv1a(payload, n);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(static_cast<const char*>(payload), std::streamsize(n));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(tmp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+}
+
+}  // namespace
+
+std::string file_for(std::string_view key, std::uint32_t seed) {
+    if (!cache_enabled()) return {};
+    char tail[48];
+    std::snprintf(tail, sizeof tail, "-v%d-s%08x.bin", kContentVersion, seed);
+    return cache_dir() + "/" + std::string(key) + tail;
+}
+
+std::optional<Image> load_image(std::string_view key, std::uint32_t seed) {
+    std::string path = file_for(key, seed);
+    if (path.empty()) return std::nullopt;
+    Header h{};
+    std::vector<unsigned char> payload;
+    if (!read_file(path, h, payload) || h.kind != kImage || h.seed != seed) return std::nullopt;
+    if (h.a == 0 || h.b == 0 || h.a > 8192 || h.b > 8192) return std::nullopt;
+    if (payload.size() != std::size_t(h.a) * h.b * 4) return std::nullopt;
+    Image img(int(h.a), int(h.b));
+    img.rgba.assign(payload.begin(), payload.end());
+    return img;
+}
+
+void store_image(std::string_view key, std::uint32_t seed, const Image& img) {
+    std::string path = file_for(key, seed);
+    if (path.empty() || img.empty()) return;
+    Header h{};
+    h.kind = kImage;
+    h.seed = seed;
+    h.a = std::uint32_t(img.width);
+    h.b = std::uint32_t(img.height);
+    write_file(path, h, img.rgba.data(), img.rgba.size());
+}
+
+std::optional<Heightfield> load_heightfield(std::string_view key, std::uint32_t seed) {
+    std::string path = file_for(key, seed);
+    if (path.empty()) return std::nullopt;
+    Header h{};
+    std::vector<unsigned char> payload;
+    if (!read_file(path, h, payload) || h.kind != kHeightfield || h.seed != seed) return std::nullopt;
+    if (h.a < 2 || h.a > 8193) return std::nullopt;
+    std::size_t count = std::size_t(h.a) * h.a;
+    if (payload.size() != count * sizeof(float)) return std::nullopt;
+    Heightfield hf;
+    hf.resolution = int(h.a);
+    hf.size = h.f0;
+    hf.height = h.f1;
+    hf.samples.resize(count);
+    std::memcpy(hf.samples.data(), payload.data(), payload.size());
+    return hf;
+}
+
+void store_heightfield(std::string_view key, std::uint32_t seed, const Heightfield& hf) {
+    std::string path = file_for(key, seed);
+    if (path.empty() || hf.samples.empty()) return;
+    Header h{};
+    h.kind = kHeightfield;
+    h.seed = seed;
+    h.a = std::uint32_t(hf.resolution);
+    h.f0 = hf.size;
+    h.f1 = hf.height;
+    write_file(path, h, hf.samples.data(), hf.samples.size() * sizeof(float));
+}
+
+Image image(std::string_view key, std::uint32_t seed, const std::function<Image()>& make) {
+    if (auto hit = load_image(key, seed)) return std::move(*hit);
+    Image img = make();
+    store_image(key, seed, img);
+    return img;
+}
+
+}  // namespace cache
+}  // namespace sk::content

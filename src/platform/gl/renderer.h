@@ -1,0 +1,60 @@
+// The OpenGL ES 3.0 back-end: draws one frame's DrawList (cameras, meshes, chunked terrain,
+// lines, sky and fog, then the GUI with its text) into an off-screen target of the render
+// resolution, and scales that target up to the window. It needs a current GLES 3 context and
+// knows nothing of windows: the desktop front-end makes the context, tests make one with EGL.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/image.h"
+
+namespace sk::text {
+class TextSystem;
+}
+
+namespace sk::gl {
+
+struct FrameStats {
+    int draw_calls = 0;
+    int terrain_chunks_drawn = 0;
+    int terrain_chunks_culled = 0;
+    int gui_elements = 0;
+    int text_quads = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the shaders and makes the GL objects; false (with the reason in `error`) when
+    // the context cannot do what the game needs.
+    bool init(std::string& error);
+
+    // Draws `list` into the off-screen target, resized to render_w x render_h when that
+    // changed. GUI rectangles are in render pixels from the top-left. `text` shapes and
+    // rasterises the GUI's strings; null draws no text.
+    void render(const DrawList& list, int render_w, int render_h, text::TextSystem* text);
+
+    // Copies the off-screen target onto the default framebuffer of window_w x window_h,
+    // stretched (linear filtering when scaling up).
+    void present(int window_w, int window_h);
+
+    // The last rendered frame of the off-screen target, row 0 at the bottom.
+    bool read_pixels(Image& out) const;
+
+    const FrameStats& stats() const { return stats_; }
+    // The first GL error seen since the last call (0 = none), with where it happened.
+    std::uint32_t take_gl_error(std::string* where = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+};
+
+}  // namespace sk::gl
