@@ -27,11 +27,12 @@ float smooth01(float e0, float e1, float x) { return art::smooth01(e0, e1, x); }
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // 0 over the play area, rising to 1 at the border: a rounded square, so that the corners are
-// walled as well as the sides.
-float border(float u, float v) {
+// walled as well as the sides. Its line wanders with noise, or the wall would read as a frame.
+float border(float u, float v, std::uint32_t seed) {
     float x = std::fabs(u - 0.5f) * 2.0f, y = std::fabs(v - 0.5f) * 2.0f;
     float e = std::pow(std::pow(x, 6.0f) + std::pow(y, 6.0f), 1.0f / 6.0f);
-    return smooth01(0.72f, 1.0f, e);
+    e += 0.07f * nz::fbm(u * 5.0f, v * 5.0f, seed + 97, 3);
+    return smooth01(0.70f, 1.0f, e);
 }
 
 // Water levels as fractions of the height; the scenes get them in world units.
@@ -39,20 +40,22 @@ constexpr float kLochLevel = 0.12f;
 constexpr float kRiverLevel = 0.11f;
 
 float wyoming(float u, float v, std::uint32_t seed) {
-    float wx = u + 0.07f * nz::fbm(u * 2.0f, v * 2.0f, seed + 1, 3);
-    float wz = v + 0.07f * nz::fbm(u * 2.0f + 5.2f, v * 2.0f + 1.3f, seed + 2, 3);
-    float r = nz::ridged(wx * 3.2f, wz * 3.2f, seed + 3, 7, 0.5f);
-    float peaks = std::pow(r, 1.7f);
-    float mass = smooth01(-0.25f, 0.45f, nz::fbm(u * 1.6f, v * 1.6f, seed + 4, 3));
+    float wx = u + 0.09f * nz::fbm(u * 2.0f, v * 2.0f, seed + 1, 3);
+    float wz = v + 0.09f * nz::fbm(u * 2.0f + 5.2f, v * 2.0f + 1.3f, seed + 2, 3);
+    float r = nz::ridged(wx * 2.8f, wz * 2.8f, seed + 3, 7, 0.5f);
+    float peaks = std::pow(r, 1.35f);
+    // Where the ranges stand: most of the map, so that the play area is mountains with valleys
+    // between them rather than a plain with a few hills.
+    float mass = smooth01(-0.45f, 0.35f, nz::fbm(u * 1.6f, v * 1.6f, seed + 4, 3));
     float ground = 0.05f + 0.03f * (0.5f + 0.5f * nz::fbm(u * 9.0f, v * 9.0f, seed + 5, 4));
-    float h = ground + peaks * (0.18f + 0.78f * mass);
+    float h = ground + peaks * (0.30f + 0.75f * mass);
     // A wide grassy plain just south-west of the centre: somewhere low to fly through between
     // the ranges, and a calm place for the match to begin.
     float pd = glm::length(vec2(wx - 0.44f, (wz - 0.56f) * 0.8f));
-    float plain = 1.0f - smooth01(0.10f, 0.27f, pd);
+    float plain = 1.0f - smooth01(0.08f, 0.22f, pd);
     float flat = 0.055f + 0.025f * (0.5f + 0.5f * nz::fbm(u * 5.0f, v * 5.0f, seed + 6, 3));
     h = lerp(h, flat, plain);
-    h += border(u, v) * (0.35f + 0.35f * r);
+    h += border(u, v, seed) * (0.35f + 0.35f * r);
     return h;
 }
 
@@ -77,8 +80,8 @@ float loch(float u, float v, std::uint32_t seed) {
     float top = kLochLevel + 0.008f;
     if (s < 0.0f) return top - 0.10f * smooth01(0.0f, 0.045f, -s) - 0.01f * bumps * smooth01(0.0f, 0.02f, -s);
     float rise = smooth01(0.0f, 0.22f, s);
-    float h = top + rise * (0.04f + 0.30f * hills * hills + 0.03f * bumps);
-    h += border(u, v) * (0.30f + 0.15f * hills);
+    float h = top + rise * (0.05f + 0.42f * hills * hills + 0.03f * bumps);
+    h += border(u, v, seed) * (0.30f + 0.15f * hills);
     return h;
 }
 
@@ -87,9 +90,13 @@ float loch(float u, float v, std::uint32_t seed) {
 std::vector<vec2> canyon_course(std::uint32_t seed) {
     std::vector<vec2> pts;
     vec2 p(0.0f, 0.0f);
-    const float ds = 0.0015f, wavelength = 0.62f, swing = 1.65f;
+    const float ds = 0.0015f, wavelength = 0.62f, swing = 1.55f;
+    // The bends' length and reach wander along the course, so no two loops are alike.
+    float phase = 0.0f;
     for (float s = 0.0f; p.y < 1.0f && s < 20.0f; s += ds) {
-        float theta = swing * std::sin(2.0f * kPi * s / wavelength) + 0.35f * nz::fbm(s * 2.5f, 0.0f, seed + 21, 3);
+        phase += ds / (wavelength * (1.0f + 0.35f * nz::fbm(s * 1.7f, 0.61f, seed + 26, 2)));
+        float reach = swing * (0.85f + 0.3f * nz::fbm(s * 1.3f, 0.23f, seed + 27, 2));
+        float theta = reach * std::sin(2.0f * kPi * phase) + 0.45f * nz::fbm(s * 2.2f, 0.37f, seed + 21, 3);
         p += vec2(std::sin(theta), std::cos(theta)) * ds;
         pts.push_back(p);
     }
@@ -153,7 +160,7 @@ float canyon(float u, float v, float course_dist, std::uint32_t seed) {
                     0.05f * std::pow(nz::ridged(u * 2.5f, v * 2.5f, seed + 24, 4), 2.0f);
     float bed = 0.07f + 0.01f * nz::fbm(u * 20.0f, v * 20.0f, seed + 25, 2);
     float h = bed + (plateau - bed) * g;
-    h += border(u, v) * 0.22f;
+    h += border(u, v, seed) * 0.22f;
     return h;
 }
 
@@ -161,7 +168,7 @@ float siberia(float u, float v, std::uint32_t seed) {
     float h = 0.09f + 0.035f * nz::fbm(u * 3.0f, v * 3.0f, seed + 31, 5) + 0.012f * nz::fbm(u * 12.0f, v * 12.0f, seed + 32, 3);
     float hm = smooth01(0.2f, 0.65f, nz::fbm(u * 2.3f + 3.0f, v * 2.3f, seed + 33, 4));
     h += hm * (0.10f + 0.10f * nz::ridged(u * 4.0f, v * 4.0f, seed + 34, 4));
-    h += border(u, v) * 0.28f;
+    h += border(u, v, seed) * 0.28f;
     return h;
 }
 
@@ -284,7 +291,9 @@ Surface classify(int map, const Heightfield& hf, float u, float v, std::uint32_t
     Surface out;
     out.height = h;
     out.slope = slope;
-    out.shade = std::clamp(0.55f + 0.6f * glm::dot(n, info.sun_direction), 0.35f, 1.15f);
+    // Relative to flat ground, so that a low winter sun shades the slopes without greying the
+    // whole picture: level ground shows its own colour.
+    out.shade = std::clamp(1.0f + 0.9f * (glm::dot(n, info.sun_direction) - info.sun_direction.y), 0.45f, 1.2f);
     out.patch = patch;
     out.fine = fine;
     float level = info.water_level ? *info.water_level / hf.height : -1.0f;

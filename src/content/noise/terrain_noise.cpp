@@ -21,6 +21,17 @@ inline int wrap(int v, int period) {
     return m < 0 ? m + period : m;
 }
 
+// Free-running (period 0) octaves are turned by an irrational-looking angle and shifted, so the
+// lattice of one octave never lines up with the next, nor with the map's axes: gradient noise is
+// zero on every lattice point, and unturned ridged octaves draw their crests on a square grid.
+// Tiling octaves keep the plain lattice, which their wrap needs.
+constexpr float kTurnC = 0.8f, kTurnS = 0.6f;
+inline void turn(float& x, float& y, int octave) {
+    float nx = kTurnC * x - kTurnS * y, ny = kTurnS * x + kTurnC * y;
+    x = nx + 17.31f + 3.7f * float(octave);
+    y = ny - 9.17f + 5.3f * float(octave);
+}
+
 inline float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
 inline float corner(int ix, int iy, float dx, float dy, std::uint32_t seed) {
@@ -63,7 +74,9 @@ float fbm(float x, float y, std::uint32_t seed, int octaves, float gain, int per
     float sum = 0.0f, amp = 1.0f, norm = 0.0f, f = 1.0f;
     for (int o = 0; o < octaves; ++o) {
         int p = period > 0 ? period << o : 0;
-        sum += amp * gradient(x * f, y * f, seed + std::uint32_t(o) * 1013u, p);
+        float px = x * f, py = y * f;
+        if (p == 0) turn(px, py, o);
+        sum += amp * gradient(px, py, seed + std::uint32_t(o) * 1013u, p);
         norm += amp;
         amp *= gain;
         f *= 2.0f;
@@ -75,7 +88,9 @@ float ridged(float x, float y, std::uint32_t seed, int octaves, float gain, int 
     float sum = 0.0f, amp = 1.0f, norm = 0.0f, f = 1.0f, weight = 1.0f;
     for (int o = 0; o < octaves; ++o) {
         int p = period > 0 ? period << o : 0;
-        float n = 1.0f - std::fabs(gradient(x * f, y * f, seed + std::uint32_t(o) * 7919u, p));
+        float px = x * f, py = y * f;
+        if (p == 0) turn(px, py, o);
+        float n = 1.0f - std::fabs(gradient(px, py, seed + std::uint32_t(o) * 7919u, p));
         n *= n;
         n *= weight;
         weight = std::clamp(n * 1.6f, 0.0f, 1.0f);
