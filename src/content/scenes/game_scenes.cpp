@@ -1,5 +1,7 @@
 #include "content/scenes/game_scenes.h"
 
+#include "content/scenes/demo_scene.h"
+
 #include "platform/core/engine.h"
 #include "vocabulary/vocabulary.h"
 
@@ -8,6 +10,8 @@ namespace sk::content {
 void register_game(Engine& engine) {
     // The launch scene comes first; the screens it leads to register themselves as they are built.
     engine.register_scene(std::string(vocab::scene::launch), [](Engine& e) { e.create("launch"); });
+    // A showcase flight for screenshots, the render smoke test and the frame-rate benchmark.
+    register_demo_scene(engine);
 }
 
 }  // namespace sk::content

@@ -1,0 +1,95 @@
+// The "demo" scene: a flight of planes circling over the loch in slow formation, a chase camera
+// on the leader, a top-down radar inset and a panel of greetings in the scripts the game's
+// interface speaks. It exercises what a match draws (terrain, water, sky and fog, part models,
+// a smoke ribbon, two cameras, the GUI) without any match logic, for screenshots, the render
+// smoke test and the frame-rate benchmark.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/renderers.h"
+#include "platform/gui/gui_types.h"
+
+namespace sk::content {
+
+inline constexpr const char* kDemoScene = "demo";
+// Radar blips sit on this layer: only the radar camera draws it.
+inline constexpr std::uint32_t kRadarLayer = 8;
+
+void register_demo_scene(Engine& engine);
+
+// Flies its object round a level circle, banked into the turn, with a gentle rise and fall.
+class CirclingFlight : public Component {
+public:
+    Vec3 centre{0.0f};
+    float radius = 150.0f;
+    float speed = 36.0f;  // units per second along the circle
+    float phase = 0.0f;   // radians round the circle at time 0
+    float bank = 20.0f;   // degrees
+    float bob = 5.0f;     // units up and down
+    void update() override;
+    float angle() const { return angle_; }
+
+private:
+    float angle_ = 0.0f;
+    bool placed_ = false;
+};
+
+// Turns its object about its local Z axis from the pose it was built in.
+class Spin : public Component {
+public:
+    float degrees_per_second = 1440.0f;
+    void start() override { rest_ = object().local_rotation(); }
+    void update() override;
+
+private:
+    Quat rest_{1.0f, 0.0f, 0.0f, 0.0f};
+    float angle_ = 0.0f;
+};
+
+// A smoke ribbon behind `source`: drops a point every `interval` seconds at the source's
+// `offset` (its own space), keeps the newest `points`, and fades the tail.
+class SmokeTrail : public Component {
+public:
+    ObjectRef source;
+    Vec3 offset{0.0f};
+    float interval = 0.08f;
+    int points = 40;
+    void start() override;
+    void late_update() override;
+
+private:
+    LineRenderer* line_ = nullptr;
+    float since_ = 0.0f;
+};
+
+// Follows `target` from behind and above, easing toward its spot, looking past the target.
+class ChaseCamera : public Component {
+public:
+    ObjectRef target;
+    float distance = 42.0f;
+    float height = 11.0f;
+    float side = 0.0f;       // to the target's right, units
+    float stiffness = 2.5f;  // per second
+    void late_update() override;
+
+private:
+    bool placed_ = false;
+};
+
+// The panel of greetings with a button that counts its presses.
+class DemoPanel : public Component {
+public:
+    int presses = 0;
+    // Text of the panel's labels, one per script, in drawing order.
+    static const std::vector<std::string>& greetings();
+    void awake() override;
+    void on_gui() override;
+
+private:
+    SkinPtr skin_;
+    float fps_ = 0.0f;
+};
+
+}  // namespace sk::content
