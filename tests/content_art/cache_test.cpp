@@ -1,0 +1,193 @@
+// The disk cache: what one launch writes the next reads back byte for byte, and a damaged,
+// stale or unwritable cache costs a regeneration, never a wrong asset or a crash.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/art/art.h"
+#include "content/art/cache.h"
+
+namespace sk::content {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMap = 3;  // the quickest map to make
+const std::string kTerrainKey = "terrain3", kPictureKey = "map3";
+
+// Assets as the generators make them, with no cache involved.
+struct Fresh {
+    std::vector<float> terrain;
+    std::vector<std::uint8_t> picture;
+};
+const Fresh& fresh() {
+    static const Fresh f = [] {
+        set_cache_enabled(false);
+        Fresh out{make_terrain(kMap)->samples, make_map_picture(kMap)->image.rgba};
+        set_cache_enabled(true);
+        return out;
+    }();
+    return f;
+}
+
+std::vector<char> read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void write_all(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+class ContentCache : public testing::Test {
+protected:
+    void SetUp() override {
+        fresh();
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');
+        dir_ = (fs::path(testing::TempDir()) / ("sk_art_cache_" + std::to_string(::getpid()) + "_" + test)).string();
+        fs::remove_all(dir_);
+        set_cache_dir(dir_);
+        set_cache_enabled(true);
+    }
+    void TearDown() override {
+        set_cache_enabled(false);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::size_t files_in_dir() const {
+        std::error_code ec;
+        if (!fs::exists(dir_, ec)) return 0;
+        std::size_t n = 0;
+        for (const auto& e : fs::directory_iterator(dir_)) n += e.is_regular_file();
+        return n;
+    }
+    std::string dir_;
+};
+
+TEST_F(ContentCache, SecondMakeReadsWhatTheFirstWrote) {
+    EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
+    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    const std::string terrain_file = cache::file_for(kTerrainKey, kDefaultSeed);
+    const std::string picture_file = cache::file_for(kPictureKey, kDefaultSeed);
+    ASSERT_TRUE(fs::exists(terrain_file));
+    ASSERT_TRUE(fs::exists(picture_file));
+    EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
+    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    // The second make really reads the files: a different (valid) file is what comes back.
+    Heightfield flat = *make_terrain(kMap);
+    std::fill(flat.samples.begin(), flat.samples.end(), 0.25f);
+    cache::store_heightfield(kTerrainKey, kDefaultSeed, flat);
+    EXPECT_EQ(make_terrain(kMap)->samples, flat.samples);
+    Image solid(256, 256);
+    std::fill(solid.rgba.begin(), solid.rgba.end(), std::uint8_t(77));
+    cache::store_image(kPictureKey, kDefaultSeed, solid);
+    EXPECT_EQ(make_map_picture(kMap)->image.rgba, solid.rgba);
+}
+
+TEST_F(ContentCache, PicturesAndLayersAreCachedToo) {
+    TexturePtr skull = make_picture("skull");
+    TexturePtr snow = make_texture_by_name("snow");
+    ASSERT_TRUE(fs::exists(cache::file_for("pic_skull", kDefaultSeed)));
+    ASSERT_TRUE(fs::exists(cache::file_for("tex_snow", kDefaultSeed)));
+    EXPECT_EQ(make_picture("skull")->image.rgba, skull->image.rgba);
+    EXPECT_EQ(make_texture_by_name("snow")->image.rgba, snow->image.rgba);
+    // No temporary file is left behind by the write-and-rename.
+    EXPECT_EQ(files_in_dir(), 2u);
+}
+
+TEST_F(ContentCache, SeedsKeepTheirOwnFiles) {
+    EXPECT_NE(cache::file_for(kTerrainKey, 1u), cache::file_for(kTerrainKey, 2u));
+    std::vector<float> one = make_terrain(kMap, 1u)->samples, two = make_terrain(kMap, 2u)->samples;
+    EXPECT_NE(one, two);
+    EXPECT_EQ(make_terrain(kMap, 1u)->samples, one);
+    EXPECT_EQ(make_terrain(kMap, 2u)->samples, two);
+    // A file copied under another seed's name is refused: the header's seed must match.
+    fs::copy_file(cache::file_for(kTerrainKey, 1u), cache::file_for(kTerrainKey, 3u));
+    EXPECT_FALSE(cache::load_heightfield(kTerrainKey, 3u));
+}
+
+TEST_F(ContentCache, OffMeansNoFiles) {
+    set_cache_enabled(false);
+    EXPECT_FALSE(cache_enabled());
+    EXPECT_TRUE(cache::file_for(kTerrainKey, kDefaultSeed).empty());
+    EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
+    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
+    EXPECT_EQ(files_in_dir(), 0u);
+}
+
+TEST_F(ContentCache, AnUnwritableFolderOnlyCostsTheWrite) {
+    // A folder path that runs through a regular file can never be created.
+    fs::create_directories(dir_);
+    write_all(dir_ + "/plain_file", {'x'});
+    set_cache_dir(dir_ + "/plain_file/cache");
+    EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
+    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
+}
+
+// ---- damaged files --------------------------------------------------------------------------
+
+struct Damage {
+    const char* name;
+    void (*apply)(std::vector<char>& bytes);
+};
+
+const Damage kDamage[] = {
+    {"Empty", [](std::vector<char>& b) { b.clear(); }},
+    {"HeaderOnly", [](std::vector<char>& b) { b.resize(std::min<std::size_t>(b.size(), 40)); }},
+    {"TruncatedPayload", [](std::vector<char>& b) { b.resize(b.size() / 2); }},
+    {"LastByteMissing", [](std::vector<char>& b) { b.pop_back(); }},
+    {"TrailingJunk", [](std::vector<char>& b) { b.insert(b.end(), {'j', 'u', 'n', 'k'}); }},
+    {"FlippedPayloadByte", [](std::vector<char>& b) { b[b.size() - 7] ^= 0x5a; }},
+    {"WrongMagic", [](std::vector<char>& b) { b[0] = 'X'; }},
+    {"OtherVersion", [](std::vector<char>& b) { b[12] ^= 0x01; }},  // magic 8 + kind 4, then version
+    {"HugePayloadLength", [](std::vector<char>& b) {
+         // The payload length field sits after magic, kind, version, seed, two sizes and two floats.
+         for (int i = 40; i < 48; ++i) b[std::size_t(i)] = char(0x7f);
+     }},
+    {"Garbage", [](std::vector<char>& b) {
+         std::uint32_t x = 2463534242u;
+         for (char& c : b) {
+             x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+             c = char(x);
+         }
+     }},
+};
+
+class DamagedCacheFile : public ContentCache, public testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedCacheFile, IsIgnoredAndRewritten) {
+    make_map_picture(kMap);  // writes both the terrain and the picture
+    for (const std::string& key : {kTerrainKey, kPictureKey}) {
+        std::string path = cache::file_for(key, kDefaultSeed);
+        std::vector<char> bytes = read_all(path);
+        ASSERT_GT(bytes.size(), 64u);
+        GetParam().apply(bytes);
+        write_all(path, bytes);
+    }
+    EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
+    EXPECT_FALSE(cache::load_image(kPictureKey, kDefaultSeed));
+    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
+    // The regenerated assets replaced the damaged files.
+    auto hf = cache::load_heightfield(kTerrainKey, kDefaultSeed);
+    ASSERT_TRUE(hf);
+    EXPECT_EQ(hf->samples, fresh().terrain);
+    auto img = cache::load_image(kPictureKey, kDefaultSeed);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->rgba, fresh().picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedCacheFile, testing::ValuesIn(kDamage),
+                         [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace sk::content
