@@ -22,6 +22,7 @@ struct FrameStats {
     int terrain_chunks_culled = 0;
     int gui_elements = 0;
     int text_quads = 0;
+    int texture_uploads = 0;  // textures and atlas pages sent to the GPU this frame
 };
 
 class Renderer {
@@ -43,6 +44,9 @@ public:
     // Copies the off-screen target onto the default framebuffer of window_w x window_h,
     // stretched (linear filtering when scaling up).
     void present(int window_w, int window_h);
+    // The framebuffer present() draws into; 0 (the default) is the window's. A headless caller
+    // (tests, an offscreen capture) can point it at its own framebuffer object.
+    void set_present_framebuffer(std::uint32_t framebuffer);
 
     // The last rendered frame of the off-screen target, row 0 at the bottom.
     bool read_pixels(Image& out) const;

@@ -1,0 +1,141 @@
+#include "platform/gl/gpu_cache.h"
+
+#include <cstddef>
+
+#include "platform/gl/shaders.h"
+
+namespace sk::gl {
+
+void setup_vertex_layout() {
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glEnableVertexAttribArray(kAttribPosition);
+    glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(kAttribNormal);
+    glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(kAttribUv);
+    glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, uv)));
+    glEnableVertexAttribArray(kAttribColor);
+    glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
+}
+
+void GpuCache::init() {
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GpuCache::release() {
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    textures_.clear();
+    meshes_.clear();
+    if (white_) glDeleteTextures(1, &white_);
+    white_ = 0;
+}
+
+void GpuCache::upload(GpuTexture& slot, const Image& img, std::uint64_t version, TextureWrap wrap,
+                      TextureFilter filter, bool mipmaps) {
+    if (slot.id && slot.version == version && slot.data == img.rgba.data() && slot.width == img.width &&
+        slot.height == img.height && slot.wrap == wrap && slot.filter == filter && slot.mipmaps == mipmaps)
+        return;
+    if (!slot.id) glGenTextures(1, &slot.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, slot.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (img.empty() || img.rgba.size() < static_cast<std::size_t>(img.width) * img.height * 4) {
+        const std::uint8_t px[4] = {255, 0, 255, 255};  // loud magenta: a texture with no picture
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        mipmaps = false;
+    } else if (slot.width == img.width && slot.height == img.height && slot.version != 0) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    }
+    const bool mips = mipmaps && filter == TextureFilter::Linear;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    const GLint wrap_gl = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_gl);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_gl);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    filter == TextureFilter::Nearest ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    slot.version = version;
+    slot.data = img.rgba.data();
+    slot.width = img.width;
+    slot.height = img.height;
+    slot.wrap = wrap;
+    slot.filter = filter;
+    slot.mipmaps = mipmaps;
+    ++uploads_;
+}
+
+GLuint GpuCache::texture(const Texture& t, std::uint64_t frame) {
+    GpuTexture& slot = textures_[&t];
+    slot.last_used = frame;
+    upload(slot, t.image, t.version, t.wrap, t.filter, t.mipmaps);
+    return slot.id;
+}
+
+GpuMesh& GpuCache::mesh(const Mesh& m, std::uint64_t frame) {
+    GpuMesh& g = meshes_[&m];
+    g.last_used = frame;
+    if (g.vao && g.version == m.version && g.data == m.vertices.data() && g.vertex_count == m.vertices.size() &&
+        g.index_count == static_cast<GLsizei>(m.indices.size()))
+        return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    static_assert(sizeof(Vertex) == sizeof(GpuVertex), "mesh vertices upload as they are");
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+                 GL_STATIC_DRAW);
+    setup_vertex_layout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    g.version = m.version;
+    g.data = m.vertices.data();
+    g.vertex_count = m.vertices.size();
+    g.index_count = static_cast<GLsizei>(m.indices.size());
+    return g;
+}
+
+void GpuCache::sweep(std::uint64_t frame, std::uint64_t idle) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame - it->second.last_used > idle) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame - it->second.last_used > idle) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace sk::gl

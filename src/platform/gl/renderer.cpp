@@ -1,0 +1,734 @@
+#include "platform/gl/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES3/gl3.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/gl/gui_painter.h"
+#include "platform/gl/gpu_cache.h"
+#include "platform/gl/shaders.h"
+#include "platform/text/text_system.h"
+
+namespace sk::gl {
+
+namespace {
+
+// Terrain chunks are this many quads on a side: 64 chunks for a 257-sample field, few enough
+// to cull one by one on the CPU, big enough that each is a worthwhile draw.
+constexpr int kChunkQuads = 32;
+
+bool is_blended(ShaderKind k) {
+    return k == ShaderKind::Transparent || k == ShaderKind::Additive || k == ShaderKind::Water;
+}
+
+Program program_of(ShaderKind k) {
+    switch (k) {
+        case ShaderKind::Lit: return Program::Lit;
+        case ShaderKind::Unlit: return Program::Unlit;
+        case ShaderKind::Transparent: return Program::Unlit;
+        case ShaderKind::Additive: return Program::Additive;
+        case ShaderKind::TerrainSplat: return Program::Terrain;
+        case ShaderKind::Water: return Program::Water;
+        case ShaderKind::Sky: return Program::Unlit;
+    }
+    return Program::Lit;
+}
+
+// True when the box (corners in object space) lies wholly outside one clip plane of `mvp`.
+bool outside_frustum(const glm::mat4& mvp, const glm::vec3& lo, const glm::vec3& hi) {
+    std::array<glm::vec4, 8> c;
+    for (int i = 0; i < 8; ++i) {
+        glm::vec4 p((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f);
+        c[static_cast<std::size_t>(i)] = mvp * p;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        bool all_below = true, all_above = true;
+        for (const glm::vec4& p : c) {
+            if (p[axis] >= -p.w) all_below = false;
+            if (p[axis] <= p.w) all_above = false;
+        }
+        if (all_below || all_above) return true;
+    }
+    return false;
+}
+
+struct TerrainChunk {
+    glm::vec3 lo, hi;                 // object-space bounds
+    std::array<GLsizei, 2> first{};   // index offsets (in indices) for full and half detail
+    std::array<GLsizei, 2> count{};
+};
+
+struct GpuTerrain {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::uint64_t version = 0;
+    int resolution = 0;
+    float size = 0, height = 0;
+    std::vector<TerrainChunk> chunks;
+    std::uint64_t last_used = 0;
+};
+
+// One thing to draw for one camera.
+struct DrawItem {
+    enum class Kind : std::uint8_t { Mesh, Terrain, Line };
+    Kind kind = Kind::Mesh;
+    Program program = Program::Lit;
+    bool double_sided = false;
+    bool additive = false;
+    const Material* material = nullptr;
+    const glm::mat4* model = nullptr;
+    GpuMesh* mesh = nullptr;
+    GpuTerrain* terrain = nullptr;
+    GLint first = 0;      // lines: first vertex in the ribbon buffer
+    GLsizei count = 0;
+    float depth = 0.0f;   // view-space distance, for sorting blended things
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    FrameStats* stats = nullptr;
+    std::array<ProgramInfo, static_cast<std::size_t>(Program::Count)> programs{};
+    GLuint current_program = 0;
+    std::uint64_t camera_serial = 0;
+    std::array<std::uint64_t, static_cast<std::size_t>(Program::Count)> program_serial{};
+
+    // Off-screen target.
+    GLuint fbo = 0, color_tex = 0, depth_rb = 0;
+    int target_w = 0, target_h = 0;
+    GLuint present_fbo = 0;
+    GLuint empty_vao = 0;
+
+    GpuCache cache;
+    std::unordered_map<const Heightfield*, GpuTerrain> terrains;
+    GuiPainter gui;
+
+    // Per-frame scratch, kept between frames so that steady frames allocate nothing.
+    std::vector<int> camera_order;
+    std::vector<DrawItem> opaque, blended;
+    std::vector<GpuVertex> ribbon;
+    GLuint ribbon_vao = 0, ribbon_vbo = 0;
+    std::size_t ribbon_capacity = 0;
+
+    std::uint64_t frame = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    float clock_seconds = 0.0f;
+
+    std::uint32_t first_error = 0;
+    std::string first_error_where;
+
+    // Per-camera state read while drawing.
+    const Environment* env = nullptr;
+    const DrawCamera* cam = nullptr;
+    glm::mat4 view_proj{1.0f};
+    glm::vec3 light_dir{0, -1, 0};
+    int quality = 2;
+
+    // Redundant-state filters.
+    std::array<GLuint, 6> bound_tex{};
+    int cull_state = -1;  // 0 off, 1 on
+    int blend_state = -1; // 0 off, 1 alpha, 2 additive
+    int depth_write = -1;
+    const Material* bound_material = nullptr;
+    Program bound_material_program = Program::Count;
+
+    void check(const char* where) {
+        GLenum e = glGetError();
+        if (e != GL_NO_ERROR && first_error == 0) {
+            first_error = e;
+            first_error_where = where;
+        }
+        while (e != GL_NO_ERROR) e = glGetError();
+    }
+
+    ProgramInfo& prog(Program p) { return programs[static_cast<std::size_t>(p)]; }
+
+    void bind_texture(int unit, GLuint id) {
+        if (bound_tex[static_cast<std::size_t>(unit)] == id) return;
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, id);
+        bound_tex[static_cast<std::size_t>(unit)] = id;
+    }
+    void set_cull(bool on) {
+        if (cull_state == int(on)) return;
+        cull_state = int(on);
+        if (on) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+    }
+    void set_blend(int mode) {
+        if (blend_state == mode) return;
+        blend_state = mode;
+        if (mode == 0) {
+            glDisable(GL_BLEND);
+            return;
+        }
+        glEnable(GL_BLEND);
+        if (mode == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+    }
+    void set_depth_write(bool on) {
+        if (depth_write == int(on)) return;
+        depth_write = int(on);
+        glDepthMask(on ? GL_TRUE : GL_FALSE);
+    }
+    void reset_state_filters() {
+        bound_tex.fill(0xFFFFFFFFu);
+        cull_state = blend_state = depth_write = -1;
+        current_program = 0;
+        bound_material = nullptr;
+        bound_material_program = Program::Count;
+    }
+
+    // Binds a world program and gives it this camera's uniforms once per camera.
+    ProgramInfo& use(Program p) {
+        ProgramInfo& pi = prog(p);
+        if (current_program != pi.id) {
+            glUseProgram(pi.id);
+            current_program = pi.id;
+            bound_material = nullptr;
+        }
+        std::uint64_t& serial = program_serial[static_cast<std::size_t>(p)];
+        if (serial != camera_serial) {
+            serial = camera_serial;
+            const GLint* L = pi.loc;
+            glUniformMatrix4fv(L[U_ViewProj], 1, GL_FALSE, glm::value_ptr(view_proj));
+            glUniform4fv(L[U_FogColor], 1, glm::value_ptr(env->fog_color));
+            float fog_on = env->fog && env->fog_end > env->fog_start ? 1.0f : 0.0f;
+            glUniform3f(L[U_Fog], env->fog_start, env->fog_end, fog_on);
+            glUniform3fv(L[U_CamPos], 1, glm::value_ptr(cam->position));
+            glUniform3fv(L[U_LightDir], 1, glm::value_ptr(light_dir));
+            glUniform4fv(L[U_LightColor], 1, glm::value_ptr(env->light_color));
+            glUniform4fv(L[U_Ambient], 1, glm::value_ptr(env->ambient));
+            glUniform1f(L[U_Time], clock_seconds);
+        }
+        return pi;
+    }
+
+    GLuint texture_or_white(const TexturePtr& t) {
+        if (!t) return cache.white();
+        return cache.texture(*t, frame);
+    }
+
+    static glm::vec4 st_of(const Material& m, const std::string& prop) {
+        auto it = m.textures.find(prop);
+        if (it == m.textures.end()) return {1, 1, 0, 0};
+        return {it->second.scale, it->second.offset};
+    }
+
+    void bind_material(ProgramInfo& pi, Program p, const Material& m) {
+        if (bound_material == &m && bound_material_program == p) return;
+        bound_material = &m;
+        bound_material_program = p;
+        const GLint* L = pi.loc;
+        glUniform4fv(L[U_Color], 1, glm::value_ptr(m.get_color("_Color")));
+        static const std::string kMain = "_MainTex", kControl = "_Control";
+        if (p == Program::Terrain) {
+            static const std::string kSplat[4] = {"_Splat0", "_Splat1", "_Splat2", "_Splat3"};
+            glm::vec4 st[4];
+            for (int i = 0; i < 4; ++i) {
+                auto it = m.textures.find(kSplat[i]);
+                bind_texture(2 + i, it == m.textures.end() ? cache.white() : texture_or_white(it->second.texture));
+                st[i] = st_of(m, kSplat[i]);
+            }
+            auto it = m.textures.find(kControl);
+            bind_texture(1, it == m.textures.end() ? cache.white() : texture_or_white(it->second.texture));
+            glm::vec4 cst = st_of(m, kControl);
+            glUniform4fv(L[U_ControlST], 1, glm::value_ptr(cst));
+            glUniform4fv(L[U_SplatST], 4, glm::value_ptr(st[0]));
+        } else {
+            auto it = m.textures.find(kMain);
+            bind_texture(0, it == m.textures.end() ? cache.white() : texture_or_white(it->second.texture));
+            glm::vec4 st = st_of(m, kMain);
+            glUniform4fv(L[U_TexST], 1, glm::value_ptr(st));
+        }
+        if (p == Program::Water) {
+            auto ft = m.floats.find("_Time");
+            glUniform1f(L[U_Time], ft != m.floats.end() ? ft->second : clock_seconds);
+        }
+    }
+
+    void ensure_target(int w, int h);
+    GpuTerrain& terrain_of(const Heightfield& f);
+    void draw_camera(const DrawList& list, const DrawCamera& c, int rw, int rh);
+    void draw_sky(const Material& sky);
+    void build_lines(const DrawList& list, std::uint32_t mask);
+    void draw_item(const DrawItem& it);
+    void sweep();
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->stats = &stats_; }
+
+Renderer::~Renderer() {
+    Impl& m = *impl_;
+    if (!m.programs[0].id) return;  // never initialised: there may be no context at all
+    for (auto& p : m.programs)
+        if (p.id) glDeleteProgram(p.id);
+    for (auto& [f, t] : m.terrains) {
+        glDeleteVertexArrays(1, &t.vao);
+        glDeleteBuffers(1, &t.vbo);
+        glDeleteBuffers(1, &t.ibo);
+    }
+    m.cache.release();
+    m.gui.release();
+    glDeleteVertexArrays(1, &m.ribbon_vao);
+    glDeleteBuffers(1, &m.ribbon_vbo);
+    glDeleteVertexArrays(1, &m.empty_vao);
+    glDeleteFramebuffers(1, &m.fbo);
+    glDeleteTextures(1, &m.color_tex);
+    glDeleteRenderbuffers(1, &m.depth_rb);
+}
+
+bool Renderer::init(std::string& error) {
+    Impl& m = *impl_;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        error = "no current GL context";
+        return false;
+    }
+    int major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    if (major < 3) {
+        error = std::string("OpenGL ES 3.0 needed, context is ") + version;
+        return false;
+    }
+    for (int i = 0; i < static_cast<int>(Program::Count); ++i) {
+        std::string e;
+        if (!build_program(static_cast<Program>(i), m.programs[static_cast<std::size_t>(i)], e)) {
+            error = "shader " + std::to_string(i) + ": " + e;
+            return false;
+        }
+    }
+    glGenVertexArrays(1, &m.empty_vao);
+    glGenVertexArrays(1, &m.ribbon_vao);
+    glGenBuffers(1, &m.ribbon_vbo);
+    glBindVertexArray(m.ribbon_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.ribbon_vbo);
+    setup_vertex_layout();
+    glBindVertexArray(0);
+    m.cache.init();
+    m.gui.init(m.cache);
+    m.check("init");
+    if (m.first_error) {
+        error = "GL error during init";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::Impl::ensure_target(int w, int h) {
+    if (fbo && w == target_w && h == target_h) return;
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &color_tex);
+        glGenRenderbuffers(1, &depth_rb);
+    }
+    target_w = w;
+    target_h = h;
+    glBindTexture(GL_TEXTURE_2D, color_tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_tex, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_rb);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE && first_error == 0) {
+        first_error = GL_INVALID_FRAMEBUFFER_OPERATION;
+        first_error_where = "render target incomplete";
+    }
+    bound_tex.fill(0xFFFFFFFFu);
+}
+
+GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
+    GpuTerrain& t = terrains[&f];
+    t.last_used = frame;
+    if (t.vao && t.version == f.version && t.resolution == f.resolution && t.size == f.size &&
+        t.height == f.height)
+        return t;
+    if (!t.vao) {
+        glGenVertexArrays(1, &t.vao);
+        glGenBuffers(1, &t.vbo);
+        glGenBuffers(1, &t.ibo);
+    }
+    t.version = f.version;
+    t.resolution = f.resolution;
+    t.size = f.size;
+    t.height = f.height;
+    t.chunks.clear();
+    const int n = f.resolution;
+    if (n < 2 || f.samples.size() < static_cast<std::size_t>(n) * n) return t;
+    const float sp = f.spacing();
+    const float inv = 1.0f / float(n - 1);
+    std::vector<GpuVertex> verts(static_cast<std::size_t>(n) * n);
+    auto h = [&](int x, int z) {
+        x = std::clamp(x, 0, n - 1);
+        z = std::clamp(z, 0, n - 1);
+        return f.samples[static_cast<std::size_t>(z) * n + x] * f.height;
+    };
+    for (int z = 0; z < n; ++z) {
+        for (int x = 0; x < n; ++x) {
+            GpuVertex& v = verts[static_cast<std::size_t>(z) * n + x];
+            v.position = {float(x) * sp, h(x, z), float(z) * sp};
+            glm::vec3 nrm(h(x - 1, z) - h(x + 1, z), 2.0f * sp, h(x, z - 1) - h(x, z + 1));
+            v.normal = glm::normalize(nrm);
+            v.uv = {float(x) * inv, float(z) * inv};
+            v.color = glm::vec4(1.0f);
+        }
+    }
+    std::vector<std::uint32_t> idx;
+    const int quads = n - 1;
+    for (int cz = 0; cz < quads; cz += kChunkQuads) {
+        for (int cx = 0; cx < quads; cx += kChunkQuads) {
+            TerrainChunk c;
+            const int x1 = std::min(cx + kChunkQuads, quads), z1 = std::min(cz + kChunkQuads, quads);
+            float lo = 1e30f, hi = -1e30f;
+            for (int z = cz; z <= z1; ++z)
+                for (int x = cx; x <= x1; ++x) {
+                    lo = std::min(lo, h(x, z));
+                    hi = std::max(hi, h(x, z));
+                }
+            c.lo = {float(cx) * sp, lo, float(cz) * sp};
+            c.hi = {float(x1) * sp, hi, float(z1) * sp};
+            for (int lod = 0; lod < 2; ++lod) {
+                const int step = lod == 0 ? 1 : 2;
+                c.first[static_cast<std::size_t>(lod)] = static_cast<GLsizei>(idx.size());
+                for (int z = cz; z < z1; z += step) {
+                    for (int x = cx; x < x1; x += step) {
+                        const int xb = std::min(x + step, x1), zb = std::min(z + step, z1);
+                        auto at = [&](int xx, int zz) { return static_cast<std::uint32_t>(zz * n + xx); };
+                        // Clockwise seen from above in a left-handed frame: front faces up.
+                        idx.insert(idx.end(), {at(x, z), at(x, zb), at(xb, z), at(xb, z), at(x, zb), at(xb, zb)});
+                    }
+                }
+                c.count[static_cast<std::size_t>(lod)] =
+                    static_cast<GLsizei>(idx.size()) - c.first[static_cast<std::size_t>(lod)];
+            }
+            t.chunks.push_back(c);
+        }
+    }
+    glBindVertexArray(t.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, t.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(), GL_STATIC_DRAW);
+    setup_vertex_layout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return t;
+}
+
+void Renderer::render(const DrawList& list, int render_w, int render_h, text::TextSystem* text) {
+    Impl& m = *impl_;
+    stats_ = FrameStats{};
+    ++m.frame;
+    m.clock_seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - m.start).count();
+    m.quality = list.quality_level;
+    render_w = std::max(render_w, 1);
+    render_h = std::max(render_h, 1);
+    m.reset_state_filters();
+    const std::uint64_t uploads_before = m.cache.uploads();
+    m.ensure_target(render_w, render_h);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFrontFace(GL_CW);  // left-handed content: clockwise triangles face the viewer
+    glCullFace(GL_BACK);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DITHER);
+    glViewport(0, 0, render_w, render_h);
+    m.set_depth_write(true);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m.check("clear");
+
+    m.camera_order.clear();
+    for (int i = 0; i < static_cast<int>(list.cameras.size()); ++i) m.camera_order.push_back(i);
+    std::stable_sort(m.camera_order.begin(), m.camera_order.end(), [&](int a, int b) {
+        return list.cameras[static_cast<std::size_t>(a)].depth < list.cameras[static_cast<std::size_t>(b)].depth;
+    });
+    for (int i : m.camera_order) {
+        m.draw_camera(list, list.cameras[static_cast<std::size_t>(i)], render_w, render_h);
+        m.check("camera");
+    }
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, render_w, render_h);
+    m.gui.paint(list.gui, render_w, render_h, text, m.frame, stats_);
+    m.reset_state_filters();
+    m.check("gui");
+    glBindVertexArray(0);
+    stats_.texture_uploads = static_cast<int>(m.cache.uploads() - uploads_before);
+    m.sweep();
+}
+
+void Renderer::Impl::draw_sky(const Material& sky) {
+    ProgramInfo& pi = prog(Program::Sky);
+    glUseProgram(pi.id);
+    current_program = pi.id;
+    glm::mat4 inv = glm::inverse(view_proj);
+    glUniformMatrix4fv(pi.loc[U_InvViewProj], 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform4fv(pi.loc[U_Color], 1, glm::value_ptr(sky.get_color("_Color")));
+    glUniform4fv(pi.loc[U_Horizon], 1, glm::value_ptr(sky.get_color("_Horizon")));
+    glUniform4fv(pi.loc[U_FogColor], 1, glm::value_ptr(env->fog_color));
+    glUniform3f(pi.loc[U_Fog], env->fog_start, env->fog_end, env->fog ? 1.0f : 0.0f);
+    glDisable(GL_DEPTH_TEST);
+    set_depth_write(false);
+    set_blend(0);
+    set_cull(false);
+    glBindVertexArray(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats->draw_calls;
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::Impl::build_lines(const DrawList& list, std::uint32_t mask) {
+    ribbon.clear();
+    for (const DrawLine& l : list.lines) {
+        if (!l.material || !(mask & (1u << (l.layer & 31u))) || l.points.size() < 2) continue;
+        DrawItem it;
+        it.kind = DrawItem::Kind::Line;
+        it.material = l.material;
+        it.program = program_of(l.material->shader);
+        if (it.program == Program::Lit || it.program == Program::Terrain) it.program = Program::Unlit;
+        it.additive = l.material->shader == ShaderKind::Additive;
+        it.double_sided = true;
+        it.first = static_cast<GLint>(ribbon.size());
+        glm::vec3 centre(0.0f);
+        const std::size_t n = l.points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const glm::vec3& p = l.points[i];
+            centre += p;
+            glm::vec3 t = l.points[std::min(i + 1, n - 1)] - l.points[i > 0 ? i - 1 : 0];
+            glm::vec3 to_eye = cam->position - p;
+            glm::vec3 side = glm::cross(t, to_eye);
+            float len = glm::length(side);
+            side = len > 1e-8f ? side / len : glm::vec3(0, 1, 0);
+            float w = (i < l.widths.size() ? l.widths[i] : (l.widths.empty() ? 0.1f : l.widths.back())) * 0.5f;
+            glm::vec4 col = i < l.colors.size() ? l.colors[i] : (l.colors.empty() ? glm::vec4(1.0f) : l.colors.back());
+            float u = float(i) / float(n - 1);
+            ribbon.push_back({p - side * w, glm::vec3(0, 1, 0), {u, 0.0f}, col});
+            ribbon.push_back({p + side * w, glm::vec3(0, 1, 0), {u, 1.0f}, col});
+        }
+        it.count = static_cast<GLsizei>(ribbon.size()) - it.first;
+        centre /= float(n);
+        glm::vec4 vc = cam->view * glm::vec4(centre, 1.0f);
+        it.depth = vc.z;
+        if (is_blended(l.material->shader)) blended.push_back(it);
+        else opaque.push_back(it);
+    }
+    if (ribbon.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo);
+    const std::size_t bytes = ribbon.size() * sizeof(GpuVertex);
+    if (bytes > ribbon_capacity) {
+        ribbon_capacity = std::max(bytes, ribbon_capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ribbon_capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ribbon.data());
+}
+
+void Renderer::Impl::draw_item(const DrawItem& it) {
+    ProgramInfo& pi = use(it.program);
+    bind_material(pi, it.program, *it.material);
+    if (it.kind == DrawItem::Kind::Line) {
+        static const glm::mat4 identity(1.0f);
+        static const glm::mat3 identity3(1.0f);
+        glUniformMatrix4fv(pi.loc[U_Model], 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix3fv(pi.loc[U_NormalMat], 1, GL_FALSE, glm::value_ptr(identity3));
+        glBindVertexArray(ribbon_vao);
+        glDrawArrays(GL_TRIANGLE_STRIP, it.first, it.count);
+        ++stats->draw_calls;
+        return;
+    }
+    const glm::mat4& model = *it.model;
+    glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
+    glUniformMatrix4fv(pi.loc[U_Model], 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(pi.loc[U_NormalMat], 1, GL_FALSE, glm::value_ptr(nm));
+    if (it.kind == DrawItem::Kind::Mesh) {
+        glBindVertexArray(it.mesh->vao);
+        glDrawElements(GL_TRIANGLES, it.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+        ++stats->draw_calls;
+        return;
+    }
+    // Terrain: one draw per chunk inside the frustum.
+    const GpuTerrain& t = *it.terrain;
+    const glm::mat4 mvp = view_proj * model;
+    const std::size_t lod = quality <= 1 ? 1 : 0;
+    glBindVertexArray(t.vao);
+    for (const TerrainChunk& c : t.chunks) {
+        if (outside_frustum(mvp, c.lo, c.hi)) {
+            ++stats->terrain_chunks_culled;
+            continue;
+        }
+        ++stats->terrain_chunks_drawn;
+        glDrawElements(GL_TRIANGLES, c.count[lod], GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c.first[lod]) * sizeof(std::uint32_t)));
+        ++stats->draw_calls;
+    }
+}
+
+void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int rw, int rh) {
+    env = &list.environment;
+    cam = &c;
+    ++camera_serial;
+    view_proj = c.projection * c.view;
+    float ll = glm::length(env->light_direction);
+    light_dir = ll > 1e-6f ? env->light_direction / ll : glm::vec3(0, -1, 0);
+
+    // Pixel rectangle of the viewport, clamped to the target.
+    auto px = [](float f, int size) { return std::clamp(static_cast<int>(std::lround(f * float(size))), 0, size); };
+    const int x0 = px(c.viewport.x, rw), y0 = px(c.viewport.y, rh);
+    const int x1 = px(c.viewport.x + c.viewport.w, rw), y1 = px(c.viewport.y + c.viewport.h, rh);
+    if (x1 <= x0 || y1 <= y0) return;
+    glViewport(x0, y0, x1 - x0, y1 - y0);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glEnable(GL_SCISSOR_TEST);
+    set_depth_write(true);
+    if (c.clear_color) {
+        glClearColor(c.background.r, c.background.g, c.background.b, c.background.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (c.draw_sky && env->sky) draw_sky(*env->sky);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    opaque.clear();
+    blended.clear();
+    const std::uint32_t mask = c.culling_mask;
+    for (const DrawMesh& d : list.meshes) {
+        if (!d.mesh || !d.material || !(mask & (1u << (d.layer & 31u)))) continue;
+        if (d.mesh->indices.empty() || d.mesh->vertices.empty()) continue;
+        const Mesh& mesh = *d.mesh;
+        const glm::mat4 mvp = view_proj * d.model;
+        if (mesh.bounds_min != mesh.bounds_max && outside_frustum(mvp, mesh.bounds_min, mesh.bounds_max)) continue;
+        DrawItem it;
+        it.kind = DrawItem::Kind::Mesh;
+        it.material = d.material;
+        it.program = program_of(d.material->shader);
+        if (it.program == Program::Terrain) it.program = Program::Lit;
+        it.double_sided = d.material->double_sided;
+        it.additive = d.material->shader == ShaderKind::Additive;
+        it.model = &d.model;
+        it.mesh = &cache.mesh(mesh, frame);
+        if (is_blended(d.material->shader)) {
+            glm::vec3 centre = (mesh.bounds_min + mesh.bounds_max) * 0.5f;
+            it.depth = (c.view * (d.model * glm::vec4(centre, 1.0f))).z;
+            blended.push_back(it);
+        } else {
+            opaque.push_back(it);
+        }
+    }
+    for (const DrawTerrain& d : list.terrains) {
+        if (!d.field || !d.material || !(mask & (1u << (d.layer & 31u)))) continue;
+        DrawItem it;
+        it.kind = DrawItem::Kind::Terrain;
+        it.material = d.material;
+        it.program = d.material->shader == ShaderKind::TerrainSplat ? Program::Terrain : program_of(d.material->shader);
+        it.double_sided = d.material->double_sided;
+        it.model = &d.model;
+        it.terrain = &terrain_of(*d.field);
+        if (it.terrain->chunks.empty()) continue;
+        if (is_blended(d.material->shader)) blended.push_back(it);
+        else opaque.push_back(it);
+    }
+    build_lines(list, mask);
+
+    // Opaque: grouped by program and material to save state changes.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.program != b.program) return a.program < b.program;
+        return a.material < b.material;
+    });
+    set_blend(0);
+    set_depth_write(true);
+    for (const DrawItem& it : opaque) {
+        set_cull(!it.double_sided);
+        draw_item(it);
+    }
+    // Blended: far to near, without writing depth.
+    std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    set_depth_write(false);
+    for (const DrawItem& it : blended) {
+        set_cull(!it.double_sided);
+        set_blend(it.additive ? 2 : 1);
+        draw_item(it);
+    }
+    set_depth_write(true);
+    set_blend(0);
+}
+
+void Renderer::Impl::sweep() {
+    // Every couple of seconds, drop GPU copies nobody has drawn for a while.
+    if (frame % 120 != 0) return;
+    constexpr std::uint64_t kIdleFrames = 300;
+    cache.sweep(frame, kIdleFrames);
+    for (auto it = terrains.begin(); it != terrains.end();) {
+        if (frame - it->second.last_used > kIdleFrames) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = terrains.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::present(int window_w, int window_h) {
+    Impl& m = *impl_;
+    if (!m.fbo) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.present_fbo);
+    glViewport(0, 0, std::max(window_w, 1), std::max(window_h, 1));
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    ProgramInfo& pi = m.prog(Program::Present);
+    glUseProgram(pi.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.color_tex);
+    const GLint filter = (window_w == m.target_w && window_h == m.target_h) ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindVertexArray(m.empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    m.reset_state_filters();
+    m.check("present");
+}
+
+void Renderer::set_present_framebuffer(std::uint32_t framebuffer) { impl_->present_fbo = framebuffer; }
+
+bool Renderer::read_pixels(Image& out) const {
+    const Impl& m = *impl_;
+    if (!m.fbo) return false;
+    out = Image(m.target_w, m.target_h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, m.target_w, m.target_h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+std::uint32_t Renderer::take_gl_error(std::string* where) {
+    Impl& m = *impl_;
+    m.check("between frames");
+    std::uint32_t e = m.first_error;
+    if (where) *where = m.first_error_where;
+    m.first_error = 0;
+    m.first_error_where.clear();
+    return e;
+}
+
+}  // namespace sk::gl

@@ -1,0 +1,248 @@
+#include "platform/gl/shaders.h"
+
+#include <vector>
+
+namespace sk::gl {
+
+namespace {
+
+// Vertex stage of everything drawn in the world and of the GUI.
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_mat;
+uniform vec4 u_tex_st;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec2 v_uv_raw;
+out vec4 v_color;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normal_mat * a_normal;
+    v_uv = a_uv * u_tex_st.xy + u_tex_st.zw;
+    v_uv_raw = a_uv;
+    v_color = a_color;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+// Shared by the world's fragment stages: fog and the sun.
+const char* kCommonFs = R"(
+precision highp float;
+uniform vec4 u_color;
+uniform vec4 u_fog_color;
+uniform vec3 u_fog;
+uniform vec3 u_cam_pos;
+uniform vec3 u_light_dir;
+uniform vec4 u_light_color;
+uniform vec4 u_ambient;
+uniform float u_time;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec2 v_uv_raw;
+in vec4 v_color;
+out vec4 o_color;
+// 1 = no fog, 0 = all fog; linear between fog start and fog end.
+float fog_keep() {
+    if (u_fog.z < 0.5) return 1.0;
+    float d = length(v_world - u_cam_pos);
+    return clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+}
+vec3 sun(vec3 n) {
+    return u_ambient.rgb + u_light_color.rgb * max(dot(n, -u_light_dir), 0.0);
+}
+vec3 surface_normal() {
+    vec3 n = normalize(v_normal);
+    return gl_FrontFacing ? n : -n;
+}
+)";
+
+const char* kLitFs = R"(
+uniform sampler2D u_tex;
+void main() {
+    vec4 base = v_color * u_color * texture(u_tex, v_uv);
+    vec3 rgb = base.rgb * sun(surface_normal());
+    o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), base.a);
+}
+)";
+
+const char* kUnlitFs = R"(
+uniform sampler2D u_tex;
+void main() {
+    vec4 base = v_color * u_color * texture(u_tex, v_uv);
+    o_color = vec4(mix(u_fog_color.rgb, base.rgb, fog_keep()), base.a);
+}
+)";
+
+const char* kAdditiveFs = R"(
+uniform sampler2D u_tex;
+void main() {
+    vec4 base = v_color * u_color * texture(u_tex, v_uv);
+    // Added light fades out with distance instead of taking on the fog colour.
+    o_color = vec4(base.rgb * base.a * fog_keep(), base.a);
+}
+)";
+
+const char* kWaterFs = R"(
+uniform sampler2D u_tex;
+void main() {
+    vec2 p = v_world.xz;
+    float t = u_time;
+    // A few crossing sine swells bend the normal; cheap and calm enough for a lake from the air.
+    vec3 n = normalize(vec3(
+        0.07 * (sin(p.x * 0.31 + t * 1.3) + 0.6 * sin((p.x + p.y) * 0.57 + t * 1.9)),
+        1.0,
+        0.07 * (cos(p.y * 0.27 + t * 1.1) + 0.6 * cos((p.x - p.y) * 0.49 + t * 1.7))));
+    vec2 drift = 0.015 * vec2(sin(t * 0.31 + p.y * 0.05), cos(t * 0.27 + p.x * 0.05));
+    vec4 base = v_color * u_color * texture(u_tex, v_uv + drift + n.xz * 0.2);
+    vec3 to_eye = normalize(u_cam_pos - v_world);
+    float spec = pow(max(dot(reflect(u_light_dir, n), to_eye), 0.0), 48.0) * 0.5;
+    vec3 rgb = base.rgb * sun(n) + spec * u_light_color.rgb;
+    o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), clamp(base.a + spec, 0.0, 1.0));
+}
+)";
+
+const char* kTerrainFs = R"(
+uniform sampler2D u_control;
+uniform sampler2D u_splat0;
+uniform sampler2D u_splat1;
+uniform sampler2D u_splat2;
+uniform sampler2D u_splat3;
+uniform vec4 u_control_st;
+uniform vec4 u_splat_st[4];
+void main() {
+    vec2 uv = v_uv_raw;  // 0..1 over the whole field
+    vec4 w = texture(u_control, uv * u_control_st.xy + u_control_st.zw);
+    vec3 c = w.r * texture(u_splat0, uv * u_splat_st[0].xy + u_splat_st[0].zw).rgb
+           + w.g * texture(u_splat1, uv * u_splat_st[1].xy + u_splat_st[1].zw).rgb
+           + w.b * texture(u_splat2, uv * u_splat_st[2].xy + u_splat_st[2].zw).rgb
+           + w.a * texture(u_splat3, uv * u_splat_st[3].xy + u_splat_st[3].zw).rgb;
+    float sum = w.r + w.g + w.b + w.a;
+    c /= max(sum, 1e-3);
+    vec3 rgb = c * u_color.rgb * sun(normalize(v_normal));
+    o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), 1.0);
+}
+)";
+
+// One triangle over the whole viewport; the sky is worked out per pixel from the view ray.
+const char* kFullscreenVs = R"(
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    v_ndc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+precision highp float;
+uniform mat4 u_inv_view_proj;
+uniform vec4 u_color;    // zenith
+uniform vec4 u_horizon;
+uniform vec4 u_fog_color;
+uniform vec3 u_fog;
+in vec2 v_ndc;
+out vec4 o_color;
+void main() {
+    vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
+    vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 c = mix(u_horizon.rgb, u_color.rgb, pow(up, 0.55));
+    // The horizon takes the fog colour so that fogged ground meets the sky without a seam.
+    if (u_fog.z > 0.5) c = mix(u_fog_color.rgb, c, smoothstep(0.0, 0.18, dir.y));
+    o_color = vec4(c, 1.0);
+}
+)";
+
+const char* kPresentFs = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+in vec2 v_ndc;
+out vec4 o_color;
+void main() { o_color = texture(u_tex, v_ndc * 0.5 + 0.5); }
+)";
+
+GLuint compile(GLenum type, const std::string& src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+bool build_program(Program p, ProgramInfo& out, std::string& error) {
+    const std::string head = "#version 300 es\n";
+    std::string vs = head, fs = head;
+    switch (p) {
+        case Program::Lit: vs += kMeshVs; fs += std::string(kCommonFs) + kLitFs; break;
+        case Program::Unlit: vs += kMeshVs; fs += std::string(kCommonFs) + kUnlitFs; break;
+        case Program::Additive: vs += kMeshVs; fs += std::string(kCommonFs) + kAdditiveFs; break;
+        case Program::Water: vs += kMeshVs; fs += std::string(kCommonFs) + kWaterFs; break;
+        case Program::Terrain: vs += kMeshVs; fs += std::string(kCommonFs) + kTerrainFs; break;
+        case Program::Sky: vs += kFullscreenVs; fs += kSkyFs; break;
+        case Program::Present: vs += kFullscreenVs; fs += kPresentFs; break;
+        case Program::Count: error = "no such program"; return false;
+    }
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return false;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, v);
+    glAttachShader(prog, f);
+    glLinkProgram(prog);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
+        glGetProgramInfoLog(prog, len, nullptr, log.data());
+        error = std::string("link: ") + log.data();
+        glDeleteProgram(prog);
+        return false;
+    }
+    out.id = prog;
+    static const char* names[U_Count] = {
+        "u_model", "u_view_proj", "u_normal_mat", "u_tex_st", "u_color", "u_fog_color", "u_fog",
+        "u_cam_pos", "u_light_dir", "u_light_color", "u_ambient", "u_time", "u_control_st",
+        "u_splat_st", "u_inv_view_proj", "u_horizon"};
+    for (int i = 0; i < U_Count; ++i) out.loc[i] = glGetUniformLocation(prog, names[i]);
+    // Fixed texture units: 0 the main texture, 1 the splat control, 2..5 the splat layers.
+    glUseProgram(prog);
+    static const char* samplers[] = {"u_tex", "u_control", "u_splat0", "u_splat1", "u_splat2", "u_splat3"};
+    for (int unit = 0; unit < 6; ++unit) {
+        GLint loc = glGetUniformLocation(prog, samplers[unit]);
+        if (loc >= 0) glUniform1i(loc, unit);
+    }
+    glUseProgram(0);
+    return true;
+}
+
+}  // namespace sk::gl

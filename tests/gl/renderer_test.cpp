@@ -1,0 +1,339 @@
+// World drawing through a real GLES 3 context (Mesa llvmpipe, headless), checked pixel by pixel.
+#include <cmath>
+
+#include "gl_fixture.h"
+
+namespace sk::gl::testing {
+namespace {
+
+constexpr float kAspect = float(kW) / float(kH);
+const glm::vec4 kBackground{0.1f, 0.2f, 0.3f, 1.0f};
+
+class WorldTest : public GlTest {};
+
+TEST_F(WorldTest, LitCubeShowsRedInTheMiddleAndBackgroundAtTheCorners) {
+    list.cameras.push_back(camera_at({0, 0, -3}, kAspect, kBackground));
+    list.environment.light_direction = {0, 0, 1};  // straight at the face the camera sees
+    list.environment.light_color = {1, 1, 1, 1};
+    list.environment.ambient = {0, 0, 0, 1};
+    add_mesh(cube_mesh(), make_material("red", ShaderKind::Lit, {1, 0, 0, 1}), at({0, 0, 0}));
+    Image img = draw();
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2), {255, 0, 0, 255})) << "fully lit front face";
+    for (auto [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}})
+        EXPECT_TRUE(near(pixel(img, x, y), rgb255(kBackground))) << x << "," << y;
+}
+
+TEST_F(WorldTest, LightingFollowsTheSunAndAmbient) {
+    list.cameras.push_back(camera_at({0, 0, -3}, kAspect, kBackground));
+    list.environment.light_direction = {0, -1, 0};  // grazing the front face: ambient only
+    list.environment.light_color = {1, 1, 1, 1};
+    list.environment.ambient = {0.5f, 0.5f, 0.5f, 1};
+    add_mesh(cube_mesh(), make_material("white", ShaderKind::Lit, {1, 1, 1, 1}), at({0, 0, 0}));
+    Image img = draw();
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2), {128, 128, 128, 255}, 3));
+}
+
+TEST_F(WorldTest, SkyRunsFromHorizonToZenithBehindEverything) {
+    DrawCamera cam = camera_at({0, 0, 0}, kAspect, kBackground);
+    cam.draw_sky = true;
+    list.cameras.push_back(cam);
+    auto sky = make_material("sky", ShaderKind::Sky, {0, 0, 1, 1});
+    sky->set_color("_Horizon", {1, 1, 0, 1});
+    list.environment.sky = sky.get();
+    Image img = draw();
+    glm::ivec4 top = pixel(img, kW / 2, kH - 1), level = pixel(img, kW / 2, kH / 2 - 1);
+    EXPECT_GT(top.b, top.r) << "zenith colour above";
+    EXPECT_TRUE(near(level, {255, 255, 0, 255}, 8)) << "horizon colour straight ahead";
+    // With fog on, the horizon takes the fog colour.
+    list.environment.fog = true;
+    list.environment.fog_color = {1, 0, 1, 1};
+    img = draw();
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2 - 1), {255, 0, 255, 255}, 8));
+}
+
+TEST_F(WorldTest, BackFacesAreCulledUnlessDoubleSided) {
+    list.cameras.push_back(camera_at({0, 0, -3}, kAspect, kBackground));
+    auto away = quad_mesh(2.0f, /*flip=*/true);
+    auto mat = make_material("green", ShaderKind::Unlit, {0, 1, 0, 1});
+    add_mesh(away, mat, at({0, 0, 0}));
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), rgb255(kBackground))) << "a quad facing away is not drawn";
+    mat->double_sided = true;
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), {0, 255, 0, 255})) << "unless it is double sided";
+}
+
+TEST_F(WorldTest, ViewportLimitsACameraAndADepthOnlyInsetDrawsOverTheMain) {
+    auto red = make_material("red", ShaderKind::Unlit, {1, 0, 0, 1});
+    auto blue = make_material("blue", ShaderKind::Unlit, {0, 0, 1, 1});
+    // The main camera sees a red wall; the inset, listed first but deeper, sees a blue one far
+    // away. Its depth-only clear must let it draw over the red wall.
+    add_mesh(quad_mesh(100.0f), red, at({0, 0, 2}), 0);
+    add_mesh(quad_mesh(100.0f), blue, at({0, 0, 60}), 1);
+    DrawCamera inset = camera_at({0, 0, 0}, kAspect, {0, 1, 0, 1});
+    inset.viewport = {0.0f, 0.0f, 0.5f, 0.5f};
+    inset.depth = 5;
+    inset.clear_color = false;
+    inset.culling_mask = 1u << 1;
+    DrawCamera main_cam = camera_at({0, 0, 0}, kAspect, kBackground);
+    main_cam.culling_mask = 1u << 0;
+    list.cameras = {inset, main_cam};
+    Image img = draw();
+    EXPECT_TRUE(near(pixel(img, kW / 4, kH / 4), {0, 0, 255, 255})) << "inset drew over the main view";
+    EXPECT_TRUE(near(pixel(img, 3 * kW / 4, 3 * kH / 4), {255, 0, 0, 255})) << "main view outside the inset";
+    EXPECT_TRUE(near(pixel(img, kW / 2 + 1, kH / 4), {255, 0, 0, 255})) << "inset stops at its rectangle";
+
+    // A camera alone in the top-right quarter leaves the rest of the target untouched (black).
+    main_cam.viewport = {0.5f, 0.5f, 0.5f, 0.5f};
+    list.cameras = {main_cam};
+    list.meshes.clear();
+    img = draw();
+    EXPECT_TRUE(near(pixel(img, 3 * kW / 4, 3 * kH / 4), rgb255(kBackground)));
+    EXPECT_TRUE(near(pixel(img, kW / 4, kH / 4), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel(img, kW / 2 - 1, kH - 1), {0, 0, 0, 255}));
+}
+
+struct MaskCase {
+    const char* name;
+    std::uint32_t layer;
+    std::uint32_t mask;
+    bool visible;
+};
+
+class CullingMaskTest : public GlTest, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(CullingMaskTest, LayerShowsOnlyWhenInTheMask) {
+    const MaskCase& c = GetParam();
+    DrawCamera cam = camera_at({0, 0, -3}, kAspect, kBackground);
+    cam.culling_mask = c.mask;
+    list.cameras.push_back(cam);
+    add_mesh(cube_mesh(), make_material("red", ShaderKind::Unlit, {1, 0, 0, 1}), at({0, 0, 0}), c.layer);
+    glm::ivec4 expect = c.visible ? glm::ivec4(255, 0, 0, 255) : rgb255(kBackground);
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), expect));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, CullingMaskTest,
+                         ::testing::Values(MaskCase{"everything", 8, 0xFFFFFFFFu, true},
+                                           MaskCase{"own_bit", 8, 1u << 8, true},
+                                           MaskCase{"other_bits", 8, ~(1u << 8), false},
+                                           MaskCase{"layer31", 31, 1u << 31, true},
+                                           MaskCase{"nothing", 0, 0u, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct FogCase {
+    const char* name;
+    float distance;
+    float keep;  // share of the object's own colour left
+};
+
+class FogTest : public GlTest, public ::testing::WithParamInterface<FogCase> {};
+
+TEST_P(FogTest, LinearBetweenStartAndEnd) {
+    const FogCase& c = GetParam();
+    list.environment.fog = true;
+    list.environment.fog_color = {0.2f, 0.6f, 1.0f, 1};
+    list.environment.fog_start = 10;
+    list.environment.fog_end = 30;
+    list.cameras.push_back(camera_at({0, 0, 0}, kAspect, kBackground));
+    add_mesh(quad_mesh(c.distance * 4), make_material("red", ShaderKind::Unlit, {1, 0, 0, 1}), at({0, 0, c.distance}));
+    const glm::vec4 expect = glm::mix(list.environment.fog_color, glm::vec4(1, 0, 0, 1), c.keep);
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), rgb255(expect), 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, FogTest,
+                         ::testing::Values(FogCase{"before_start", 5, 1.0f}, FogCase{"quarter", 15, 0.75f},
+                                           FogCase{"half", 20, 0.5f}, FogCase{"past_end", 80, 0.0f}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+class TerrainTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        field = std::make_shared<Heightfield>();
+        field->resolution = 257;
+        field->size = 256;
+        field->height = 10;
+        field->samples.assign(257 * 257, 0.0f);
+        mat = make_material("ground", ShaderKind::TerrainSplat, {1, 1, 1, 1});
+        // Control all red: layer 0 alone, a plain green picture.
+        Image control(1, 1), green(1, 1);
+        control.set_pixel(0, 0, {1, 0, 0, 0});
+        green.set_pixel(0, 0, {0, 1, 0, 1});
+        mat->set_texture("_Control", make_texture("control", control));
+        mat->set_texture("_Splat0", make_texture("green", green));
+        mat->set_texture_scale("_Splat0", {40, 40});
+        list.terrains.push_back(DrawTerrain{field.get(), mat.get(), glm::mat4(1.0f), 0});
+        list.environment.light_direction = {0, -1, 0};
+        list.environment.light_color = {1, 1, 1, 1};
+        list.environment.ambient = {0, 0, 0, 1};
+    }
+    HeightfieldPtr field;
+    MaterialPtr mat;
+};
+
+TEST_F(TerrainTest, ChunksOutsideTheFrustumAreCulled) {
+    // Standing on the south edge looking north, low: the ground ahead is drawn, and chunks
+    // far to the sides are not.
+    DrawCamera cam = camera_at({128, 5, 1}, kAspect, kBackground);
+    list.cameras.push_back(cam);
+    Image img = draw();
+    const FrameStats& s = renderer.stats();
+    EXPECT_EQ(s.terrain_chunks_drawn + s.terrain_chunks_culled, 64) << "8 x 8 chunks of 32 quads";
+    EXPECT_GT(s.terrain_chunks_drawn, 0);
+    EXPECT_GT(s.terrain_chunks_culled, 0);
+    EXPECT_TRUE(near(pixel(img, kW / 2, 2), {0, 255, 0, 255}, 3)) << "lit ground below the horizon";
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH - 2), rgb255(kBackground))) << "background above it";
+
+    // Outside the field looking away from it: nothing to draw.
+    list.cameras[0] = camera_at({128, 5, -10}, kAspect, kBackground);
+    list.cameras[0].view = glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(128, 5, -10)) *
+                                        glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0)));
+    draw();
+    EXPECT_EQ(renderer.stats().terrain_chunks_drawn, 0);
+    EXPECT_EQ(renderer.stats().terrain_chunks_culled, 64);
+}
+
+TEST_F(TerrainTest, ControlWeightsPickTheLayers) {
+    Image control(2, 1), red(1, 1), blue(1, 1);
+    control.set_pixel(0, 0, {0, 1, 0, 0});  // west half: layer 1
+    control.set_pixel(1, 0, {0, 0, 0, 1});  // east half: layer 3
+    red.set_pixel(0, 0, {1, 0, 0, 1});
+    blue.set_pixel(0, 0, {0, 0, 1, 1});
+    auto ctrl = make_texture("control2", control);
+    ctrl->filter = TextureFilter::Nearest;
+    ctrl->wrap = TextureWrap::Clamp;
+    mat->set_texture("_Control", ctrl);
+    mat->set_texture("_Splat1", make_texture("red", red));
+    mat->set_texture("_Splat3", make_texture("blue", blue));
+    // High above the middle looking straight down (+Z is screen up, +X screen right).
+    DrawCamera cam = camera_at({128, 200, 128}, kAspect, kBackground);
+    cam.view = glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(128, 200, 128)) *
+                            glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    list.cameras.push_back(cam);
+    Image img = draw();
+    EXPECT_TRUE(near(pixel(img, kW / 2 - 20, kH / 2), {255, 0, 0, 255}, 3)) << "west shows layer 1";
+    EXPECT_TRUE(near(pixel(img, kW / 2 + 20, kH / 2), {0, 0, 255, 255}, 3)) << "east shows layer 3";
+}
+
+struct BlendCase {
+    const char* name;
+    ShaderKind near_kind, far_kind;
+    glm::vec4 near_color, far_color;
+    glm::vec4 behind;  // opaque wall behind both
+    glm::vec4 expect;
+    bool list_near_first;
+};
+
+class BlendTest : public GlTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(BlendTest, BlendsOverWhatIsBehindFarToNear) {
+    const BlendCase& c = GetParam();
+    list.cameras.push_back(camera_at({0, 0, 0}, kAspect, kBackground));
+    auto wall = make_material("wall", ShaderKind::Unlit, c.behind);
+    auto nearm = make_material("near", c.near_kind, c.near_color);
+    auto farm = make_material("far", c.far_kind, c.far_color);
+    if (c.list_near_first) add_mesh(quad_mesh(10), nearm, at({0, 0, 3}));
+    add_mesh(quad_mesh(10), farm, at({0, 0, 5}));
+    if (!c.list_near_first) add_mesh(quad_mesh(10), nearm, at({0, 0, 3}));
+    add_mesh(quad_mesh(40), wall, at({0, 0, 10}));  // opaque, listed last, must still be behind
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), rgb255(c.expect), 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BlendTest,
+    ::testing::Values(
+        BlendCase{"alpha_over_opaque", ShaderKind::Transparent, ShaderKind::Transparent, {0, 0, 1, 0.5f},
+                  {0, 0, 0, 0}, {1, 0, 0, 1}, {0.5f, 0, 0.5f, 1}, true},
+        BlendCase{"sorted_back_to_front", ShaderKind::Transparent, ShaderKind::Transparent, {0, 1, 0, 0.5f},
+                  {0, 0, 1, 0.5f}, {0, 0, 0, 1}, {0, 0.5f, 0.25f, 1}, true},
+        BlendCase{"sorted_either_list_order", ShaderKind::Transparent, ShaderKind::Transparent, {0, 1, 0, 0.5f},
+                  {0, 0, 1, 0.5f}, {0, 0, 0, 1}, {0, 0.5f, 0.25f, 1}, false},
+        BlendCase{"additive_adds", ShaderKind::Additive, ShaderKind::Additive, {0, 0.5f, 0, 1},
+                  {0, 0, 0.25f, 1}, {0.5f, 0, 0, 1}, {0.5f, 0.5f, 0.25f, 1}, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(WorldTest, LinesAreCameraFacingRibbonsWithPointColours) {
+    list.cameras.push_back(camera_at({0, 0, -10}, kAspect, kBackground));
+    auto mat = make_material("trail", ShaderKind::Transparent, {1, 1, 1, 1});
+    materials.push_back(mat);
+    DrawLine line;
+    line.points = {{-4, 0, 0}, {4, 0, 0}};
+    line.widths = {1.0f, 1.0f};
+    line.colors = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    line.material = mat.get();
+    list.lines.push_back(line);
+    Image img = draw();
+    glm::ivec4 left = pixel(img, kW / 2 - 25, kH / 2), right = pixel(img, kW / 2 + 25, kH / 2);
+    EXPECT_GT(left.r, 150);
+    EXPECT_LT(left.b, 100);
+    EXPECT_GT(right.b, 150);
+    EXPECT_LT(right.r, 100);
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2 + 20), rgb255(kBackground))) << "a thin ribbon, not a wall";
+}
+
+TEST_F(WorldTest, BumpedTextureVersionUploadsAgain) {
+    list.cameras.push_back(camera_at({0, 0, -3}, kAspect, kBackground));
+    Image red(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) red.set_pixel(x, y, {1, 0, 0, 1});
+    auto tex = make_texture("paint", red);
+    add_mesh(quad_mesh(4), make_material("painted", ShaderKind::Unlit, {1, 1, 1, 1}, tex), at({0, 0, 0}));
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), {255, 0, 0, 255}));
+    EXPECT_EQ(renderer.stats().texture_uploads, 1);
+
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) tex->set_pixel(x, y, {0, 1, 0, 1});
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), {255, 0, 0, 255})) << "not applied: the old upload stays";
+    EXPECT_EQ(renderer.stats().texture_uploads, 0);
+    tex->apply();
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), {0, 255, 0, 255}));
+    EXPECT_EQ(renderer.stats().texture_uploads, 1);
+}
+
+TEST_F(WorldTest, EditedMeshVersionUploadsAgain) {
+    list.cameras.push_back(camera_at({0, 0, -3}, kAspect, kBackground));
+    auto mesh = quad_mesh(4);
+    add_mesh(mesh, make_material("white", ShaderKind::Unlit, {1, 1, 1, 1}), at({0, 0, 0}));
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), {255, 255, 255, 255}));
+    for (Vertex& v : mesh->vertices) v.color = {0, 0, 1, 1};
+    ++mesh->version;
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), {0, 0, 255, 255}));
+}
+
+TEST_F(WorldTest, LowResolutionTargetPresentsStretchedToTheWindow) {
+    DrawCamera left = camera_at({0, 0, 0}, kAspect, {1, 0, 0, 1});
+    left.viewport = {0, 0, 0.5f, 1};
+    DrawCamera right = camera_at({0, 0, 0}, kAspect, {0, 1, 0, 1});
+    right.viewport = {0.5f, 0, 0.5f, 1};
+    list.cameras = {left, right};
+    renderer.render(list, 640, 360, nullptr);
+    Image low;
+    ASSERT_TRUE(renderer.read_pixels(low));
+    EXPECT_EQ(low.width, 640);
+    EXPECT_EQ(low.height, 360);
+
+    // A window-sized framebuffer of our own stands in for the window.
+    GLuint fbo = 0, rb = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1280, 720);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    renderer.set_present_framebuffer(fbo);
+    renderer.present(1280, 720);
+    Image window(1280, 720);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, window.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &rb);
+    // Linear filtering blurs the seam between the halves over a couple of window pixels.
+    for (auto [x, y] : {std::pair{0, 0}, {300, 360}, {634, 719}})
+        EXPECT_TRUE(near(pixel(window, x, y), {255, 0, 0, 255})) << x << "," << y;
+    for (auto [x, y] : {std::pair{646, 0}, {1000, 500}, {1279, 719}})
+        EXPECT_TRUE(near(pixel(window, x, y), {0, 255, 0, 255})) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace sk::gl::testing
