@@ -105,6 +105,10 @@ Object* Engine::instantiate(std::string_view name) {
 }
 
 Object* Engine::instantiate(std::string_view name, Vec3 position, Quat rotation) {
+    return instantiate(name, position, rotation, TemplateBuilder{});
+}
+
+Object* Engine::instantiate(std::string_view name, Vec3 position, Quat rotation, const TemplateBuilder& prepare) {
     const TemplateInfo* t = find_template(name);
     if (!t) {
         std::fprintf(stderr, "engine: unknown template \"%.*s\"\n", int(name.size()), name.data());
@@ -116,6 +120,7 @@ Object* Engine::instantiate(std::string_view name, Vec3 position, Quat rotation)
     build(root);
     root.set_local_position(position);
     root.set_local_rotation(rotation);
+    if (prepare) prepare(root);
     --building_;
     wake_pending();
     return &root;

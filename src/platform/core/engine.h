@@ -130,6 +130,10 @@ public:
     // "engine: unknown template" line on stderr.
     Object* instantiate(std::string_view name);
     Object* instantiate(std::string_view name, Vec3 position, Quat rotation);
+    // The same, with `prepare` run on the new root after the template's builder and before any of
+    // its components wake: the networking package gives a spawned copy its identity this way, so
+    // that components find it already at creation.
+    Object* instantiate(std::string_view name, Vec3 position, Quat rotation, const TemplateBuilder& prepare);
 
     // ---- objects
     // A new empty object in the current scene. Inside a template or scene builder its components

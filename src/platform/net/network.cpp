@@ -1,0 +1,459 @@
+#include "platform/net/network.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/core/engine.h"
+#include "platform/net/offline_transport.h"
+
+namespace sk::net {
+
+// The engine keeps the Network alive through the poller that feeds it: the poller's closure owns
+// it, so it goes with the engine, after every object (and so every view) is gone. Lookups go
+// through the engine's per-type registry. Nothing here needs a field of the engine's own.
+Network& network(Engine& engine) {
+    auto& reg = engine.registry<Network>();
+    if (!reg.empty()) return *reg.front();
+    std::shared_ptr<Network> owner(new Network(engine));
+    reg.push_back(owner.get());
+    engine.add_poller([owner] { owner->poll(); });
+    return *owner;
+}
+
+Network::Network(Engine& engine) : engine_(engine) {}
+
+// Runs as the engine itself is torn down: the engine is not to be touched any more, and every
+// view is already gone. The links say goodbye on their own.
+Network::~Network() = default;
+
+Transport* Network::link() const { return offline_ ? offline_link_.get() : online_.get(); }
+
+bool Network::has_peers() const {
+    const Transport* t = link();
+    return in_room_ && t && !t->solitary() && players_.size() > 1;
+}
+
+// ---------------------------------------------------------------- connection
+
+void Network::set_transport(std::unique_ptr<Transport> t) {
+    if (!offline_ && (connected_ || connecting_)) disconnect();
+    online_ = std::move(t);
+}
+
+void Network::set_offline_mode(bool on) {
+    if (on == offline_) return;
+    if (!on) {
+        disconnect();
+        return;
+    }
+    if (connected_ || connecting_) disconnect();
+    if (!offline_link_) offline_link_ = std::make_unique<OfflineTransport>();
+    offline_ = true;
+    offline_link_->connect();
+    connected_ = true;
+    connecting_ = false;
+    emit(EventKind::Connected);
+}
+
+bool Network::connect() {
+    if (offline_ || !online_) return false;
+    if (connected_ || connecting_) return true;
+    online_->connect();
+    if (online_->state() == LinkState::Connected) {
+        connected_ = true;
+        emit(EventKind::Connected);
+    } else {
+        connecting_ = true;
+    }
+    return true;
+}
+
+void Network::disconnect() {
+    if (!connected_ && !connecting_) return;
+    if (in_room_) left_room();
+    if (Transport* t = link()) t->disconnect();
+    connected_ = false;
+    connecting_ = false;
+    joining_ = false;
+    offline_ = false;
+    emit(EventKind::Disconnected);
+}
+
+void Network::lost_link() {
+    if (in_room_) left_room();
+    connected_ = false;
+    connecting_ = false;
+    joining_ = false;
+    offline_ = false;
+    emit(EventKind::ConnectionLost);
+}
+
+// ---------------------------------------------------------------- rooms
+
+bool Network::request_room(std::string_view name, JoinMode mode, int max_players) {
+    if (!connected_ || in_room_ || joining_ || !valid_name(name)) return false;
+    joining_ = true;
+    std::uint8_t max = static_cast<std::uint8_t>(std::clamp(max_players, 0, 255));
+    send(JoinRequest{std::string(name), mode, max});
+    settle_immediate();
+    return true;
+}
+
+bool Network::create_room(std::string_view name, int max_players) {
+    return request_room(name, JoinMode::Create, max_players);
+}
+bool Network::join_room(std::string_view name) { return request_room(name, JoinMode::Join, 0); }
+bool Network::join_or_create(std::string_view name, int max_players) {
+    return request_room(name, JoinMode::JoinOrCreate, max_players);
+}
+
+void Network::leave_room() {
+    if (!in_room_) return;
+    send(LeaveRequest{});
+    left_room();
+    settle_immediate();
+}
+
+void Network::left_room() {
+    for (auto& [id, view] : views_) view->attached_ = false;
+    views_.clear();
+    in_room_ = false;
+    joining_ = false;
+    master_ = 0;
+    players_.clear();
+    emit(EventKind::LeftRoom, 0, room_);
+    room_.clear();
+}
+
+// A link that answers inside send (offline) settles a room request before it returns, so a match
+// spawns on its very first frame.
+void Network::settle_immediate() {
+    Transport* t = link();
+    if (!t || !t->immediate()) return;
+    std::vector<std::uint8_t> packet;
+    while (t->receive(packet)) {
+        Message m;
+        if (decode(packet, m) != DecodeError::None) {
+            ++stats_.rejected_packets;
+            continue;
+        }
+        handle(m);
+    }
+}
+
+void Network::send(const Message& m) {
+    Transport* t = link();
+    if (!t || t->state() != LinkState::Connected) return;
+    scratch_.clear();
+    if (!encode(m, scratch_)) return;
+    t->send(scratch_, reliable(m));
+}
+
+// ---------------------------------------------------------------- objects
+
+NetworkView* Network::bind(Object& root, ViewId id, PlayerId owner) {
+    NetworkView* v = root.get<NetworkView>();
+    if (!v) v = &root.add<NetworkView>();
+    v->net_ = this;
+    v->id_ = id;
+    v->owner_ = owner;
+    v->attached_ = true;
+    views_[id] = v;
+    return v;
+}
+
+Object* Network::spawn(std::string_view templ, Vec3 position, Quat rotation) {
+    if (!in_room_) {
+        ++stats_.spawns_refused;
+        std::fprintf(stderr, "net: spawn of \"%.*s\" outside a room\n", int(templ.size()), templ.data());
+        return nullptr;
+    }
+    if (!engine_.has_template(templ) || !valid_name(templ)) {
+        ++stats_.spawns_refused;
+        std::fprintf(stderr, "net: spawn of unknown template \"%.*s\"\n", int(templ.size()), templ.data());
+        return nullptr;
+    }
+    if (next_view_ + 1 >= kViewsPerPlayer) {
+        ++stats_.spawns_refused;
+        std::fprintf(stderr, "net: out of identities in this room\n");
+        return nullptr;
+    }
+    const ViewId id = make_view_id(local_, ++next_view_);
+    rotation = glm::normalize(rotation);
+    // Sent before the copy is made here: whatever its components send when they wake then
+    // reaches the others after the spawn.
+    if (!link()->solitary()) send(Spawn{local_, id, std::string(templ), position, rotation});
+    Object* obj = engine_.instantiate(templ, position, rotation,
+                                      [this, id](Object& root) { bind(root, id, local_); });
+    ++stats_.spawns;
+    return obj;
+}
+
+void Network::destroy(Object* obj) {
+    if (!obj || obj->destroyed()) return;
+    NetworkView* v = obj->get<NetworkView>();
+    if (!v || !v->networked() || !v->attached_) {
+        ++stats_.local_destroys;
+        engine_.destroy(obj);
+        return;
+    }
+    if (!v->is_mine() && !is_master_client()) {
+        ++stats_.destroys_refused;
+        return;
+    }
+    ++stats_.destroys;
+    if (link() && !link()->solitary()) send(Destroy{local_, v->id_});
+    engine_.destroy(obj);
+}
+
+bool Network::rpc(Object& obj, std::string_view name, Target target, Args args) {
+    NetworkView* v = obj.get<NetworkView>();
+    if (!v || !v->networked() || !v->attached_ || !in_room_) {
+        ++stats_.rpcs_refused;
+        std::fprintf(stderr, "net: call \"%.*s\" on an object outside the room\n", int(name.size()), name.data());
+        return false;
+    }
+    Rpc m{local_, v->id_, target, std::string(name), std::move(args)};
+    if (target > Target::AllBuffered || !encodable(m)) {
+        ++stats_.rpcs_refused;
+        std::fprintf(stderr, "net: call \"%.*s\" refused: bad name or arguments\n", int(name.size()), name.data());
+        return false;
+    }
+    ++stats_.rpcs_sent;
+    // Sent first, run second: whatever the handlers send follows the call on the other devices
+    // in the same order as here. A copy being destroyed this frame runs it but tells nobody.
+    if (!obj.destroyed() && link() && !link()->solitary()) send(m);
+    if (target != Target::Others) dispatch(*v, local_, m.name, m.args);
+    return true;
+}
+
+int Network::dispatch(NetworkView& view, PlayerId sender, std::string_view name, const Args& args) {
+    CallInfo info{sender, view.id_, name, &args};
+    const CallInfo* outer = call_;
+    call_ = &info;
+    Object& obj = view.object();
+    int ran = 0;
+    // Every component of the copy that has the operation runs it, enabled or not: a copy whose
+    // logic is switched off (not the owner's) still answers the calls addressed to it.
+    for (std::size_t i = 0; i < obj.components().size(); ++i) {
+        Component* c = obj.components()[i].get();
+        if (c->handles(name)) {
+            c->invoke(name);
+            ++ran;
+        }
+    }
+    call_ = outer;
+    stats_.rpcs_run += static_cast<std::uint64_t>(ran);
+    if (ran == 0) ++stats_.rpcs_unhandled;
+    return ran;
+}
+
+NetworkView* Network::find_view(ViewId id) const {
+    auto it = views_.find(id);
+    return it == views_.end() ? nullptr : it->second;
+}
+
+void Network::forget(NetworkView& view) {
+    auto it = views_.find(view.id_);
+    if (it != views_.end() && it->second == &view) views_.erase(it);
+    view.attached_ = false;
+}
+
+void Network::send_sync(NetworkView& view) {
+    Object& o = view.object();
+    Sync m{local_, view.id_, ++view.seq_out_, o.position(), glm::normalize(o.rotation())};
+    ++stats_.syncs_sent;
+    send(m);
+}
+
+// ---------------------------------------------------------------- between frames
+
+void Network::poll() {
+    events_.clear();
+    events_.swap(pending_);
+    Transport* t = link();
+    if (!t) return;
+    t->service();
+    if (connecting_ && t->state() == LinkState::Connected) {
+        connecting_ = false;
+        connected_ = true;
+        emit(EventKind::Connected);
+    } else if ((connected_ || connecting_) && t->state() == LinkState::Disconnected) {
+        lost_link();
+    }
+    // A flood is worked off over several frames rather than stalling this one.
+    std::vector<std::uint8_t> packet;
+    for (int n = 0; n < 4096; ++n) {
+        t = link();
+        if (!t || !t->receive(packet)) break;
+        Message m;
+        if (decode(packet, m) != DecodeError::None) {
+            ++stats_.rejected_packets;
+            continue;
+        }
+        handle(m);
+    }
+    // What this poll produced is seen during this frame.
+    events_.insert(events_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+    pending_.clear();
+}
+
+void Network::handle(Message& m) {
+    if (auto* j = std::get_if<Joined>(&m)) {
+        on_joined(*j);
+    } else if (auto* f = std::get_if<JoinFailed>(&m)) {
+        if (!joining_) {
+            ++stats_.refused_messages;
+            return;
+        }
+        joining_ = false;
+        emit(EventKind::JoinFailed, 0, f->room, f->reason);
+    } else if (auto* pj = std::get_if<PlayerJoined>(&m)) {
+        if (!in_room_ || pj->player == local_ ||
+            std::find(players_.begin(), players_.end(), pj->player) != players_.end()) {
+            ++stats_.refused_messages;
+            return;
+        }
+        players_.push_back(pj->player);
+        emit(EventKind::PlayerJoined, pj->player, room_);
+    } else if (auto* pl = std::get_if<PlayerLeft>(&m)) {
+        on_player_left(*pl);
+    } else if (auto* s = std::get_if<Spawn>(&m)) {
+        on_spawn(*s);
+    } else if (auto* d = std::get_if<Destroy>(&m)) {
+        on_destroy(*d);
+    } else if (auto* r = std::get_if<Rpc>(&m)) {
+        on_rpc(*r);
+    } else if (auto* y = std::get_if<Sync>(&m)) {
+        on_sync(*y);
+    } else {
+        ++stats_.refused_messages;  // a request only a client sends
+    }
+}
+
+void Network::on_joined(const Joined& j) {
+    if (!joining_ || in_room_ || std::find(j.players.begin(), j.players.end(), j.you) == j.players.end()) {
+        ++stats_.refused_messages;
+        return;
+    }
+    joining_ = false;
+    in_room_ = true;
+    room_ = j.room;
+    local_ = j.you;
+    master_ = j.master;
+    players_ = j.players;
+    next_view_ = 0;
+    emit(EventKind::JoinedRoom, local_, room_);
+}
+
+void Network::on_player_left(const PlayerLeft& p) {
+    auto it = std::find(players_.begin(), players_.end(), p.player);
+    if (!in_room_ || p.player == local_ || it == players_.end()) {
+        ++stats_.refused_messages;
+        return;
+    }
+    players_.erase(it);
+    // The leaver's objects leave with it.
+    std::vector<NetworkView*> gone;
+    for (auto& [id, view] : views_)
+        if (view->owner_ == p.player) gone.push_back(view);
+    for (NetworkView* v : gone) {
+        forget(*v);
+        engine_.destroy(&v->object());
+    }
+    emit(EventKind::PlayerLeft, p.player, room_);
+    if (p.master != master_ && p.master != 0) {
+        master_ = p.master;
+        emit(EventKind::MasterChanged, master_, room_);
+    }
+}
+
+void Network::on_spawn(const Spawn& s) {
+    if (!in_room_ || s.sender == local_ || owner_of(s.view) != s.sender || (s.view & (kViewsPerPlayer - 1)) == 0 ||
+        views_.count(s.view) || !engine_.has_template(s.templ)) {
+        ++stats_.remote_spawns_refused;
+        return;
+    }
+    ViewId id = s.view;
+    PlayerId owner = s.sender;
+    engine_.instantiate(s.templ, s.position, s.rotation, [this, id, owner](Object& root) { bind(root, id, owner); });
+    ++stats_.remote_spawns;
+}
+
+void Network::on_destroy(const Destroy& d) {
+    NetworkView* v = find_view(d.view);
+    if (!in_room_ || !v || (d.sender != v->owner_ && d.sender != master_)) {
+        ++stats_.remote_destroys_refused;
+        return;
+    }
+    forget(*v);
+    engine_.destroy(&v->object());
+}
+
+void Network::on_rpc(const Rpc& r) {
+    NetworkView* v = in_room_ ? find_view(r.view) : nullptr;
+    if (!v) {
+        ++stats_.rpcs_unknown_view;
+        return;
+    }
+    dispatch(*v, r.sender, r.name, r.args);
+}
+
+void Network::on_sync(const Sync& s) {
+    NetworkView* v = in_room_ ? find_view(s.view) : nullptr;
+    // Serial numbers compare modulo 2^32, so a long match wraps without freezing the copy.
+    if (!v || s.sender != v->owner_ || v->is_mine() ||
+        (v->has_remote_ && static_cast<std::int32_t>(s.seq - v->seq_in_) <= 0)) {
+        ++stats_.syncs_dropped;
+        return;
+    }
+    v->seq_in_ = s.seq;
+    v->has_remote_ = true;
+    v->remote_pos_ = s.position;
+    v->remote_rot_ = s.rotation;
+    ++stats_.syncs_applied;
+}
+
+// ---------------------------------------------------------------- the view
+
+bool NetworkView::is_mine() const { return !networked() || owner_ == net_->local_player(); }
+
+bool NetworkView::rpc(std::string_view name, Target target, Args args) {
+    Network& n = net_ ? *net_ : network(engine());
+    return n.rpc(object(), name, target, std::move(args));
+}
+
+void NetworkView::update() {
+    if (!networked() || is_mine() || !sync_transform || !has_remote_) return;
+    Object& o = object();
+    Vec3 p = o.position();
+    if (glm::length(remote_pos_ - p) > snap_distance) {
+        o.set_position(remote_pos_);
+        o.set_rotation(remote_rot_);
+        return;
+    }
+    float t = clamp(smoothing * engine().dt(), 0.0f, 1.0f);
+    o.set_position(lerp(p, remote_pos_, t));
+    o.set_rotation(slerp(o.rotation(), remote_rot_, t));
+}
+
+void NetworkView::late_update() {
+    if (!networked() || !attached_ || !sync_transform || !is_mine() || !net_->has_peers()) return;
+    const double now = engine().time().realtime;
+    if (send_rate <= 0.0f || now - last_send_ < 1.0 / send_rate) return;
+    Object& o = object();
+    Vec3 p = o.position();
+    Quat r = o.rotation();
+    bool moved = p != sent_pos_ || r != sent_rot_;
+    if (!moved && now - last_send_ < keepalive) return;
+    last_send_ = now;
+    sent_pos_ = p;
+    sent_rot_ = r;
+    net_->send_sync(*this);
+}
+
+void NetworkView::on_destroy() {
+    if (net_) net_->forget(*this);
+}
+
+}  // namespace sk::net
