@@ -120,26 +120,34 @@ void build_demo(Engine& engine) {
     MeshPtr blip = make_blip_mesh(26.0f);
 
     const Vec3 centre = info.centre;
-    // The leader first: the chase camera rides behind it and the smoke streams from it.
+    // A loose formation: every plane turns at the same rate, so they hold their places. The
+    // leader first: the chase camera rides behind it. The turn is to the right, so a plane on
+    // an inner ring a little ahead shows to the leader's right.
+    const float turn_rate = 0.2f;  // radians per second
+    // Where the leader starts: north-west of the centre, heading up the loch with the water in
+    // view on the right for the first seconds (the screenshots).
+    const float kLeaderPhase = -1.3f;
     const Flight flights[] = {
-        {3, 170.0f, 0.0f, 55.0f, 34.0f},
-        {7, 170.0f, -0.22f, 62.0f, 34.0f},
-        {11, 230.0f, 0.35f, 75.0f, 44.0f},
-        {14, 120.0f, 1.9f, 48.0f, 26.0f},
+        {3, 170.0f, kLeaderPhase, 60.0f, 0.0f},
+        {7, 148.0f, kLeaderPhase + 0.15f, 66.0f, 0.0f},
+        {11, 180.0f, kLeaderPhase + 0.28f, 56.0f, 0.0f},
+        {14, 165.0f, kLeaderPhase + 0.55f, 82.0f, 0.0f},
     };
+    float top = 0.0f;
+    for (const Flight& f : flights) top = std::max(top, highest_ground(*field, centre, f.radius));
     std::vector<Object*> planes;
     for (const Flight& f : flights) {
         ModelPtr model = make_plane_model(f.plane);
         if (!model) continue;
         Object& p = engine.create(plane_model_name(f.plane));
         auto& fly = p.add<CirclingFlight>();
-        fly.centre = Vec3(centre.x, highest_ground(*field, centre, f.radius) + f.height, centre.z);
+        fly.centre = Vec3(centre.x, top + f.height, centre.z);
         fly.radius = f.radius;
-        fly.speed = f.speed;
+        fly.speed = turn_rate * f.radius;
         fly.phase = f.phase;
         build_model(engine, p, *model, livery);
         Object& b = engine.create("blip", &p);
-        b.set_local_position(Vec3(0.0f, 40.0f, 0.0f));
+        b.set_local_position(Vec3(0.0f, 20.0f, 0.0f));
         b.set_layer(kRadarLayer);
         b.add<MeshRenderer>(blip, planes.empty() ? blip_own : blip_other);
         planes.push_back(&p);
@@ -151,13 +159,15 @@ void build_demo(Engine& engine) {
 
     Object& smoke = engine.create("smoke");
     auto& trail = smoke.add<SmokeTrail>();
-    trail.source = &leader;
-    if (ModelPtr m = make_plane_model(flights[0].plane)) trail.offset = Vec3(0.0f, 0.3f, m->bounds_min.z - 0.5f);
+    // The wingman on the inner ring trails it, so the ribbon curves across the view.
+    const std::size_t smoker = planes.size() > 1 ? 1 : 0;
+    trail.source = planes[smoker];
+    if (ModelPtr m = make_plane_model(flights[smoker].plane)) trail.offset = Vec3(0.0f, 0.3f, m->bounds_min.z - 0.5f);
     auto& line = smoke.add<LineRenderer>();
     line.material = make_material("demo_smoke", ShaderKind::Transparent);
-    line.start_width = 1.2f;
-    line.end_width = 7.0f;
-    line.start_color = Vec4(1.0f, 1.0f, 1.0f, 0.85f);
+    line.start_width = 0.8f;
+    line.end_width = 4.5f;
+    line.start_color = Vec4(1.0f, 1.0f, 1.0f, 0.7f);
     line.end_color = Vec4(0.9f, 0.92f, 0.95f, 0.0f);
 
     Object& cam = engine.create("main camera");
@@ -173,13 +183,14 @@ void build_demo(Engine& engine) {
 
     // The radar: straight down over the circles, in the top-right corner, square on screen.
     Object& radar = engine.create("radar camera");
-    radar.set_position(Vec3(centre.x, 1400.0f, centre.z));
+    // Low over the flight, so that the fog (measured from the camera) leaves the map clear.
+    radar.set_position(Vec3(centre.x, top + 140.0f, centre.z));
     radar.look_at(Vec3(centre.x, 0.0f, centre.z), kForward);
     auto& r = radar.add<Camera>();
     r.orthographic = true;
-    r.orthographic_size = 320.0f;
-    r.near_clip = 10.0f;
-    r.far_clip = 2000.0f;
+    r.orthographic_size = 260.0f;
+    r.near_clip = 1.0f;
+    r.far_clip = top + 400.0f;
     r.depth = 1;
     r.draw_sky = false;
     r.background = Vec4(0.04f, 0.08f, 0.12f, 1.0f);
@@ -251,7 +262,7 @@ void ChaseCamera::late_update() {
         float k = 1.0f - std::exp(-stiffness * dt());
         me.set_position(me.position() + (want - me.position()) * k);
     }
-    me.look_at(t.position() + fwd * 30.0f);
+    me.look_at(t.position() + fwd * look_ahead + Vec3(0.0f, 2.0f, 0.0f));
 }
 
 const std::vector<std::string>& DemoPanel::greetings() {

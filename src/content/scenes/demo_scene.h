@@ -68,10 +68,11 @@ private:
 class ChaseCamera : public Component {
 public:
     ObjectRef target;
-    float distance = 42.0f;
-    float height = 11.0f;
-    float side = 0.0f;       // to the target's right, units
-    float stiffness = 2.5f;  // per second
+    float distance = 26.0f;
+    float height = 6.0f;
+    float side = -4.0f;      // to the target's right, units
+    float look_ahead = 40.0f;
+    float stiffness = 5.0f;  // per second
     void late_update() override;
 
 private:

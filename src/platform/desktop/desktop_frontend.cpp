@@ -1,0 +1,264 @@
+#include "platform/desktop/desktop_frontend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/audio/audio_device.h"
+#include "platform/core/engine.h"
+#include "platform/core/renderers.h"
+#include "platform/desktop/input_collector.h"
+#include "platform/desktop/png_writer.h"
+#include "platform/gl/renderer.h"
+#include "platform/input/input_state.h"
+#include "platform/text/text_system.h"
+
+namespace sk::desktop {
+
+namespace {
+
+constexpr float kMaxFrameTime = 0.1f;  // a hitch (a drag of the window, a breakpoint) is one slow frame
+
+class SdlFrontend final : public DesktopFrontend {
+public:
+    SdlFrontend(Engine& engine, bool touch) : engine_(engine), input_(std::make_unique<InputCollector>(touch)) {}
+
+    ~SdlFrontend() override {
+        renderer_.reset();  // its GL objects go while the context is still current
+        text_.reset();
+        input_.reset();  // closes its controllers and sensors while SDL still runs
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (sdl_) SDL_Quit();
+    }
+
+    bool open(const FrontendOptions& options, const DesktopConfig& config, std::string& error) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return false;
+        }
+        sdl_ = true;
+        // Controllers and sensors are a bonus: the game plays without them.
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_InitSubSystem(SDL_INIT_SENSOR);
+        // We make our own finger from the mouse in touch mode; SDL's would arrive twice.
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        // The renderer draws into its own target with its own depth; the window only shows it.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+        int w = options.width, h = options.height;
+        if (w <= 0 || h <= 0) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_DisplayMode mode;
+            if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+                w = mode.w;
+                h = mode.h;
+            } else {
+                w = 1280;
+                h = 720;
+            }
+        }
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            error = std::string("cannot make an OpenGL ES 3.0 context: ") + SDL_GetError();
+            return false;
+        }
+        if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+            error = std::string("cannot use the OpenGL ES context: ") + SDL_GetError();
+            return false;
+        }
+        // Adaptive vsync where the driver has it, plain vsync otherwise.
+        if (config.vsync) {
+            if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        } else {
+            SDL_GL_SetSwapInterval(0);
+        }
+
+        renderer_ = std::make_unique<gl::Renderer>();
+        std::string why;
+        if (!renderer_->init(why)) {
+            error = "the OpenGL ES renderer cannot start: " + why;
+            return false;
+        }
+        text_ = std::make_unique<text::TextSystem>();
+
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        Screen& s = engine_.screen();
+        s.native_width = std::max(dw, 1);
+        s.native_height = std::max(dh, 1);
+        s.width = s.native_width;
+        s.height = s.native_height;
+        s.fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        update_mapping();
+
+        input_->open_devices();
+        if (input_->touch_mode()) engine_.input().platform = PlatformKind::Android;
+        if (!options.silent) engine_.set_audio(open_audio_device());
+
+        last_tick_ = SDL_GetPerformanceCounter();
+        last_poll_ = last_tick_;
+        return true;
+    }
+
+    bool poll(Engine& engine) override {
+        InputState& in = engine.input();
+        // While the game is paused nothing moves: wait for the window instead of spinning.
+        if (paused_) SDL_WaitEventTimeout(nullptr, 50);
+        Uint64 now_ticks = SDL_GetPerformanceCounter();
+        double now = double(now_ticks) / double(SDL_GetPerformanceFrequency());
+        float dt = float(double(now_ticks - last_poll_) / double(SDL_GetPerformanceFrequency()));
+        last_poll_ = now_ticks;
+
+        update_mapping();
+        input_->begin_frame(in);
+        bool keep = true;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) keep = false;
+            if (e.type == SDL_WINDOWEVENT) window_event(engine, e.window);
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (e.key.keysym.sym == SDLK_ESCAPE) keep = false;
+                if (e.key.keysym.sym == SDLK_F12) shot_requested_ = true;
+            }
+            input_->handle(e, in, mapping_, now);
+        }
+        input_->end_frame(in, mapping_, std::min(dt, kMaxFrameTime));
+        if (in.cursor_locked != cursor_locked_ && !input_->touch_mode()) {
+            cursor_locked_ = in.cursor_locked;
+            SDL_SetRelativeMouseMode(cursor_locked_ ? SDL_TRUE : SDL_FALSE);
+        }
+        return keep;
+    }
+
+    void present(Engine& engine) override {
+        collect_draw_list(engine, list_);
+        const Screen& s = engine.screen();
+        int rw = std::clamp(s.width, 1, 16384), rh = std::clamp(s.height, 1, 16384);
+        renderer_->render(list_, rw, rh, text_.get());
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        renderer_->present(dw, dh);
+        SDL_GL_SwapWindow(window_);
+    }
+
+    float frame_time() override {
+        Uint64 t = SDL_GetPerformanceCounter();
+        double s = double(t - last_tick_) / double(SDL_GetPerformanceFrequency());
+        last_tick_ = t;
+        return std::clamp(float(s), 0.0f, kMaxFrameTime);
+    }
+
+    bool screenshot(const std::string& path) override {
+        Image img;
+        if (!renderer_->read_pixels(img)) return false;
+        // The target's alpha is whatever blending left there; a picture of the screen is opaque.
+        for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+        return write_png(path, img);
+    }
+
+    bool paused() const override { return paused_; }
+
+    bool screenshot_requested() override {
+        bool r = shot_requested_;
+        shot_requested_ = false;
+        return r;
+    }
+
+    gl::Renderer& renderer() override { return *renderer_; }
+    const DrawList& last_draw_list() const override { return list_; }
+    ViewMapping mapping() const override { return mapping_; }
+    void window_size(int& w, int& h) const override { SDL_GetWindowSize(window_, &w, &h); }
+
+private:
+    void update_mapping() {
+        SDL_GetWindowSize(window_, &mapping_.window_w, &mapping_.window_h);
+        mapping_.render_w = std::max(engine_.screen().width, 1);
+        mapping_.render_h = std::max(engine_.screen().height, 1);
+    }
+
+    void window_event(Engine& engine, const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: set_paused(engine, true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: set_paused(engine, false); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                int dw = 0, dh = 0;
+                SDL_GL_GetDrawableSize(window_, &dw, &dh);
+                Screen& s = engine.screen();
+                // A game rendering at the native size keeps doing so; a reduced resolution the
+                // game chose stays as it is.
+                bool native = s.width == s.native_width && s.height == s.native_height;
+                s.native_width = std::max(dw, 1);
+                s.native_height = std::max(dh, 1);
+                if (native) {
+                    s.width = s.native_width;
+                    s.height = s.native_height;
+                }
+                update_mapping();
+                break;
+            }
+            default: break;
+        }
+    }
+
+    void set_paused(Engine& engine, bool p) {
+        if (p == paused_) return;
+        paused_ = p;
+        engine.audio().set_paused_all(p);
+    }
+
+    Engine& engine_;
+    std::unique_ptr<InputCollector> input_;
+    bool sdl_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<gl::Renderer> renderer_;
+    std::unique_ptr<text::TextSystem> text_;
+    DrawList list_;
+    ViewMapping mapping_;
+    Uint64 last_tick_ = 0, last_poll_ = 0;
+    bool paused_ = false;
+    bool shot_requested_ = false;
+    bool cursor_locked_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopFrontend> DesktopFrontend::create(Engine& engine, const FrontendOptions& options,
+                                                         const DesktopConfig& config, std::string& error) {
+    auto f = std::make_unique<SdlFrontend>(engine, options.touch);
+    if (!f->open(options, config, error)) return nullptr;
+    return f;
+}
+
+}  // namespace sk::desktop
+
+namespace sk {
+
+std::unique_ptr<Frontend> make_desktop_frontend(Engine& engine, const FrontendOptions& options, std::string& error) {
+    desktop::DesktopConfig config;
+    const char* no_vsync = std::getenv("SK_NO_VSYNC");
+    config.vsync = !(no_vsync && std::strcmp(no_vsync, "1") == 0);
+    return desktop::DesktopFrontend::create(engine, options, config, error);
+}
+
+}  // namespace sk

@@ -1,0 +1,46 @@
+// The desktop front-end: an SDL2 window with an OpenGL ES 3.0 context, the engine's input from
+// SDL's events, the GLES renderer drawing each frame's draw list (scene, then GUI with its
+// text) at the game's render resolution, scaled to the window, and the OpenAL sound device.
+//
+// Focus loss pauses the game (paused() is true and every voice holds) until the window comes
+// back. Escape or closing the window ends the run; F12 asks for a screenshot.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/core/frontend.h"
+#include "platform/desktop/view_mapping.h"
+
+namespace sk {
+
+// The FrontendFactory of the desktop build: nullptr with the reason in `error` when no window
+// or no GLES 3 context can be made. Vsync is on unless the environment sets SK_NO_VSYNC=1.
+std::unique_ptr<Frontend> make_desktop_frontend(Engine& engine, const FrontendOptions& options, std::string& error);
+
+namespace gl {
+class Renderer;
+}
+struct DrawList;
+
+namespace desktop {
+
+struct DesktopConfig {
+    bool vsync = true;
+    std::string title = "Skelvarion";
+};
+
+// What tests and benchmarks reach beyond the Frontend interface.
+class DesktopFrontend : public Frontend {
+public:
+    static std::unique_ptr<DesktopFrontend> create(Engine& engine, const FrontendOptions& options,
+                                                   const DesktopConfig& config, std::string& error);
+    // The renderer (its stats and GL errors) and the draw list of the last presented frame.
+    virtual gl::Renderer& renderer() = 0;
+    virtual const DrawList& last_draw_list() const = 0;
+    // Window units against render pixels, as of the last poll.
+    virtual ViewMapping mapping() const = 0;
+    virtual void window_size(int& w, int& h) const = 0;
+};
+
+}  // namespace desktop
+}  // namespace sk
