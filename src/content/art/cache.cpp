@@ -56,7 +56,7 @@ namespace cache {
 
 namespace {
 
-constexpr char kMagic[8] = {'S', 'K', 'A', 'R', 'T', 'C', '0', '1'};
+constexpr char kMagic[8] = {'S', 'K', 'A', 'R', 'T', 'C', '0', '2'};
 enum Kind : std::uint32_t { kImage = 1, kHeightfield = 2 };
 
 struct Header {
@@ -67,17 +67,26 @@ struct Header {
     std::uint32_t a, b;       // width, height / resolution, 0
     float f0, f1;             // -, - / size, height
     std::uint64_t payload;    // bytes that follow the header
-    std::uint64_t checksum;   // FNV-1a of the payload
+    std::uint64_t checksum;   // checksum() of the payload
 };
 
-std::uint64_t fnv1a(const void* data, std::size_t n) {
+// Eight bytes a step: reading every cached asset at start-up is mostly this loop, and a
+// byte-at-a-time hash made it the largest cost of a warm launch. Files never leave the device,
+// so the host's byte order is the file's.
+std::uint64_t checksum(const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
+    std::uint64_t h = 1469598103934665603ull ^ (std::uint64_t(n) * 0x9E3779B97F4A7C15ull);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
     }
-    return h;
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    h ^= h >> 32;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
 }
 
 bool read_file(const std::string& path, Header& h, std::vector<unsigned char>& payload) {
@@ -90,7 +99,7 @@ bool read_file(const std::string& path, Header& h, std::vector<unsigned char>& p
     payload.resize(static_cast<std::size_t>(h.payload));
     if (!in.read(reinterpret_cast<char*>(payload.data()), std::streamsize(payload.size()))) return false;
     if (in.peek() != std::char_traits<char>::eof()) return false;  // trailing junk: not ours
-    return fnv1a(payload.data(), payload.size()) == h.checksum;
+    return checksum(payload.data(), payload.size()) == h.checksum;
 }
 
 // Written to a private temporary name and renamed into place: a reader sees either the old
@@ -100,7 +109,7 @@ void write_file(const std::string& path, Header h, const void* payload, std::siz
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = std::uint32_t(kContentVersion);
     h.payload = n;
-    h.checksum = fnv1a(payload, n);
+    h.checksum = checksum(payload, n);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
@@ -137,8 +146,10 @@ std::optional<Image> load_image(std::string_view key, std::uint32_t seed) {
     if (!read_file(path, h, payload) || h.kind != kImage || h.seed != seed) return std::nullopt;
     if (h.a == 0 || h.b == 0 || h.a > 8192 || h.b > 8192) return std::nullopt;
     if (payload.size() != std::size_t(h.a) * h.b * 4) return std::nullopt;
-    Image img(int(h.a), int(h.b));
-    img.rgba.assign(payload.begin(), payload.end());
+    Image img;
+    img.width = int(h.a);
+    img.height = int(h.b);
+    img.rgba = std::move(payload);
     return img;
 }
 
