@@ -1,0 +1,75 @@
+// Frames per second of the demo scene in the real desktop front-end: a 1920x1080 window, vsync
+// off, rendering at the native size and at the two reduced resolutions the game falls back to
+// (70 % and 50 %). One iteration is one whole frame: events, the engine's step, drawing, swap.
+//
+// Needs an X display: bench/desktop/run.sh starts one with Xvfb.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "content/scenes/demo_scene.h"
+#include "content/scenes/game_scenes.h"
+#include "platform/core/engine.h"
+#include "platform/desktop/desktop_frontend.h"
+#include "platform/gl/renderer.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+struct Demo {
+    sk::Engine engine;
+    std::unique_ptr<sk::desktop::DesktopFrontend> window;
+    std::string error;
+
+    Demo() {
+        sk::content::register_game(engine);
+        sk::FrontendOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.silent = true;
+        sk::desktop::DesktopConfig config;
+        config.vsync = false;
+        window = sk::desktop::DesktopFrontend::create(engine, options, config, error);
+        if (window) engine.start_scene(sk::content::kDemoScene);
+    }
+
+    void frame() {
+        window->poll(engine);
+        engine.step(1.0f / 60.0f);
+        window->present(engine);
+    }
+};
+
+Demo& demo() {
+    static Demo d;
+    return d;
+}
+
+void BM_DemoFrame(benchmark::State& state) {
+    Demo& d = demo();
+    if (!d.window) {
+        state.SkipWithError(("no window: " + d.error).c_str());
+        return;
+    }
+    const float scale = float(state.range(0)) / 100.0f;
+    sk::Screen& s = d.engine.screen();
+    s.set_resolution(int(float(s.native_width) * scale + 0.5f), int(float(s.native_height) * scale + 0.5f), true);
+    // The first frames at a size make its targets and upload textures and glyphs.
+    for (int i = 0; i < 30; ++i) d.frame();
+    for (auto _ : state) d.frame();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["render_w"] = s.width;
+    state.counters["render_h"] = s.height;
+    const sk::gl::FrameStats& st = d.window->renderer().stats();
+    state.counters["draw_calls"] = st.draw_calls;
+    state.counters["chunks_drawn"] = st.terrain_chunks_drawn;
+}
+BENCHMARK(BM_DemoFrame)->Arg(100)->Arg(70)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
