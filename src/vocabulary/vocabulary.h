@@ -166,6 +166,11 @@ inline constexpr std::string_view destroy = "destroy";
 inline constexpr std::string_view unis = "unis";
 }  // namespace call
 
+// Names given to objects that others find by name.
+namespace object_name {
+inline constexpr std::string_view respawned_plane = "avion";  // a plane recreated by the respawner
+}  // namespace object_name
+
 // The offline room a single-player match runs in.
 inline constexpr std::string_view kOfflineRoom = "zox";
 
