@@ -1,0 +1,33 @@
+// The chase camera of a match: stays `distance` behind the followed point, level with it, along
+// a heading that eases towards the point's own, and turns smoothly to look at the plane.
+// The match rules hand it the plane (`target` the point behind it, `targ` the plane itself).
+#pragma once
+#include "platform/core/component.h"
+
+namespace sk {
+class Camera;
+}
+
+namespace sk::world {
+
+class SmoothFollow : public Component {
+public:
+    ObjectRef target;              // followed: the rig takes its position and eases to its heading
+    float distance = 10.0f;        // units behind `target`
+    float height = 5.0f;           // kept for the scenes that set it; the rig stays level
+    float rotationDamping = 0.0f;  // heading ease per second; 0 keeps the heading where it is
+    float heightDamping = 0.0f;    // kept for the scenes that set it; no effect
+    float tim = 0.0f;              // time `a` was last cleared; nothing reads it
+    int a = 0;
+    ObjectRef cam;                 // not used
+    Camera* ca = nullptr;          // not used (never dereferenced)
+    float bb = 0.0f;               // not used
+    ObjectRef targ;                // looked at
+
+    // How fast the rig turns to look at `targ`, per second.
+    static constexpr float kLookRate = 2.5f;
+
+    void late_update() override;
+};
+
+}  // namespace sk::world
