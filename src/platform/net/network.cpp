@@ -216,7 +216,7 @@ bool Network::rpc(Object& obj, std::string_view name, Target target, Args args) 
     Rpc m{local_, v->id_, target, std::string(name), std::move(args)};
     if (target > Target::AllBuffered || !encodable(m)) {
         ++stats_.rpcs_refused;
-        std::fprintf(stderr, "net: call \"%.*s\" refused: bad name or arguments\n", int(name.size()), name.data());
+        std::fprintf(stderr, "net: a call refused for its name or arguments\n");
         return false;
     }
     ++stats_.rpcs_sent;

@@ -255,7 +255,7 @@ public:
             fail(DecodeError::BadValue);
             return Quat(1, 0, 0, 0);
         }
-        return glm::normalize(q);
+        return q;  // kept as sent, so that a packet re-encodes to the same bytes; users normalise
     }
     PlayerId player(bool allow_none = false) {
         PlayerId p = u16();

@@ -57,8 +57,11 @@ struct JoinRequest {
     std::string room;
     JoinMode mode = JoinMode::JoinOrCreate;
     std::uint8_t max_players = 0;  // for a room this request creates; 0 = no limit
+    bool operator==(const JoinRequest&) const = default;
 };
-struct LeaveRequest {};
+struct LeaveRequest {
+    bool operator==(const LeaveRequest&) const = default;
+};
 
 // ---- room server to client
 struct Joined {
@@ -66,17 +69,21 @@ struct Joined {
     PlayerId you = 0;
     PlayerId master = 0;
     std::vector<PlayerId> players;  // everyone in the room, you included, in order of joining
+    bool operator==(const Joined&) const = default;
 };
 struct JoinFailed {
     std::string room;
     JoinRefusal reason = JoinRefusal::NotFound;
+    bool operator==(const JoinFailed&) const = default;
 };
 struct PlayerJoined {
     PlayerId player = 0;
+    bool operator==(const PlayerJoined&) const = default;
 };
 struct PlayerLeft {
     PlayerId player = 0;
     PlayerId master = 0;  // the master client after the departure
+    bool operator==(const PlayerLeft&) const = default;
 };
 
 // ---- both ways: the sender's number is stamped by the room server, whatever the sender wrote
@@ -86,10 +93,12 @@ struct Spawn {
     std::string templ;
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool operator==(const Spawn&) const = default;
 };
 struct Destroy {
     PlayerId sender = 0;
     ViewId view = 0;
+    bool operator==(const Destroy&) const = default;
 };
 struct Rpc {
     PlayerId sender = 0;
@@ -97,6 +106,7 @@ struct Rpc {
     Target target = Target::All;
     std::string name;
     Args args;
+    bool operator==(const Rpc&) const = default;
 };
 struct Sync {
     PlayerId sender = 0;
@@ -104,6 +114,7 @@ struct Sync {
     std::uint32_t seq = 0;  // per view; an older pose than the last one applied is dropped
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool operator==(const Sync&) const = default;
 };
 
 // The alternatives' order is the kind byte on the wire: append only.
