@@ -204,6 +204,7 @@ void BM_Frame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["chunks_drawn"] = renderer.stats().terrain_chunks_drawn;
     state.counters["chunks_culled"] = renderer.stats().terrain_chunks_culled;
+    state.counters["terrain_tris"] = renderer.stats().terrain_triangles;
     state.counters["draw_calls"] = renderer.stats().draw_calls;
     if (const char* path = std::getenv("SK_GL_BENCH_DUMP")) write_ppm(frame, path);
     if (renderer.take_gl_error(&error)) state.SkipWithError(("GL error at " + error).c_str());

@@ -192,6 +192,49 @@ TEST_F(TerrainTest, ChunksOutsideTheFrustumAreCulled) {
     EXPECT_EQ(renderer.stats().terrain_chunks_culled, 64);
 }
 
+TEST_F(TerrainTest, DistantChunksDrawWithLessDetail) {
+    constexpr int kFull = 64 * 32 * 32 * 2;  // every quad of every chunk
+    DrawCamera cam = camera_at({128, 600, 128}, kAspect, kBackground);
+    cam.view = glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(128, 600, 128)) *
+                            glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    list.cameras.push_back(cam);
+    draw();
+    EXPECT_EQ(renderer.stats().terrain_chunks_drawn, 64);
+    EXPECT_LT(renderer.stats().terrain_triangles, kFull / 8) << "all far: every fourth sample";
+
+    list.cameras[0] = camera_at({128, 5, 1}, kAspect, kBackground);
+    draw();
+    const int near_detail = renderer.stats().terrain_triangles;
+    list.quality_level = 0;
+    draw();
+    EXPECT_LT(renderer.stats().terrain_triangles, near_detail) << "low quality drops a level";
+}
+
+// Hills seen from low down cross every detail boundary: no background may show through the
+// ground between chunks of different detail.
+TEST_F(TerrainTest, NoCracksBetweenDetailLevels) {
+    for (int z = 0; z < 257; ++z)
+        for (int x = 0; x < 257; ++x)
+            field->samples[std::size_t(z) * 257 + x] =
+                0.5f + 0.5f * std::sin(float(x) * 0.37f) * std::cos(float(z) * 0.29f);
+    field->height = 12;
+    ++field->version;
+    const glm::vec4 magenta{1, 0, 1, 1};
+    for (float yaw : {0.0f, 35.0f, 70.0f}) {
+        DrawCamera cam = camera_at({100, 30, 60}, kAspect, magenta);
+        cam.view = glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(100, 30, 60)) *
+                                glm::rotate(glm::mat4(1.0f), glm::radians(yaw), glm::vec3(0, 1, 0)) *
+                                glm::rotate(glm::mat4(1.0f), glm::radians(25.0f), glm::vec3(1, 0, 0)));
+        list.cameras = {cam};
+        Image img = draw(480, 270);  // slivers are thin: look closely
+        int holes = 0;
+        for (int y = 0; y < img.height / 2; ++y)
+            for (int x = 0; x < img.width; ++x) holes += near(pixel(img, x, y), {255, 0, 255, 255}, 10);
+        EXPECT_EQ(holes, 0) << "yaw " << yaw;
+        EXPECT_GT(renderer.stats().terrain_chunks_drawn, 4);
+    }
+}
+
 TEST_F(TerrainTest, ControlWeightsPickTheLayers) {
     Image control(2, 1), red(1, 1), blue(1, 1);
     control.set_pixel(0, 0, {0, 1, 0, 0});  // west half: layer 1

@@ -60,10 +60,13 @@ bool outside_frustum(const glm::mat4& mvp, const glm::vec3& lo, const glm::vec3&
     return false;
 }
 
+// Detail levels of a chunk: every sample, every second, every fourth.
+constexpr int kTerrainLods = 3;
+
 struct TerrainChunk {
-    glm::vec3 lo, hi;                 // object-space bounds
-    std::array<GLsizei, 2> first{};   // index offsets (in indices) for full and half detail
-    std::array<GLsizei, 2> count{};
+    glm::vec3 lo, hi;  // object-space bounds (skirts included)
+    std::array<GLsizei, kTerrainLods> first{};  // index offsets (in indices) per detail level
+    std::array<GLsizei, kTerrainLods> count{};
 };
 
 struct GpuTerrain {
@@ -113,6 +116,7 @@ struct Renderer::Impl {
     // Per-frame scratch, kept between frames so that steady frames allocate nothing.
     std::vector<int> camera_order;
     std::vector<DrawItem> opaque, blended;
+    std::vector<std::pair<float, int>> chunk_order;
     std::vector<GpuVertex> ribbon;
     GLuint ribbon_vao = 0, ribbon_vbo = 0;
     std::size_t ribbon_capacity = 0;
@@ -388,6 +392,7 @@ GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
     }
     std::vector<std::uint32_t> idx;
     const int quads = n - 1;
+    auto at = [&](int xx, int zz) { return static_cast<std::uint32_t>(zz * n + xx); };
     for (int cz = 0; cz < quads; cz += kChunkQuads) {
         for (int cx = 0; cx < quads; cx += kChunkQuads) {
             TerrainChunk c;
@@ -398,21 +403,49 @@ GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
                     lo = std::min(lo, h(x, z));
                     hi = std::max(hi, h(x, z));
                 }
+            // Neighbours drawn at another detail leave slivers along the shared edge; a skirt
+            // hanging from each inner edge of the chunk hides them. The skirt vertices are
+            // lowered copies of the edge vertices, with their normals, so lighting matches.
+            const float skirt = (hi - lo) * 0.5f + sp * 0.05f;
+            lo -= skirt;
+            std::unordered_map<std::uint32_t, std::uint32_t> lowered;
+            auto low = [&](int xx, int zz) {
+                const std::uint32_t g = at(xx, zz);
+                auto [it, fresh] = lowered.try_emplace(g, static_cast<std::uint32_t>(verts.size()));
+                if (fresh) {
+                    GpuVertex v = verts[g];
+                    v.position.y -= skirt;
+                    verts.push_back(v);
+                }
+                return it->second;
+            };
             c.lo = {float(cx) * sp, lo, float(cz) * sp};
             c.hi = {float(x1) * sp, hi, float(z1) * sp};
-            for (int lod = 0; lod < 2; ++lod) {
-                const int step = lod == 0 ? 1 : 2;
-                c.first[static_cast<std::size_t>(lod)] = static_cast<GLsizei>(idx.size());
+            for (int lod = 0; lod < kTerrainLods; ++lod) {
+                const int step = 1 << lod;
+                const auto l = static_cast<std::size_t>(lod);
+                c.first[l] = static_cast<GLsizei>(idx.size());
                 for (int z = cz; z < z1; z += step) {
                     for (int x = cx; x < x1; x += step) {
                         const int xb = std::min(x + step, x1), zb = std::min(z + step, z1);
-                        auto at = [&](int xx, int zz) { return static_cast<std::uint32_t>(zz * n + xx); };
                         // Clockwise seen from above in a left-handed frame: front faces up.
                         idx.insert(idx.end(), {at(x, z), at(x, zb), at(xb, z), at(xb, z), at(x, zb), at(xb, zb)});
                     }
                 }
-                c.count[static_cast<std::size_t>(lod)] =
-                    static_cast<GLsizei>(idx.size()) - c.first[static_cast<std::size_t>(lod)];
+                // Skirts on the sides that touch another chunk, seen from either side.
+                auto side = [&](int ax, int az, int dx, int dz, int length) {
+                    for (int i = 0; i < length; i += step) {
+                        const int j = std::min(i + step, length);
+                        const std::uint32_t g0 = at(ax + dx * i, az + dz * i), g1 = at(ax + dx * j, az + dz * j);
+                        const std::uint32_t l0 = low(ax + dx * i, az + dz * i), l1 = low(ax + dx * j, az + dz * j);
+                        idx.insert(idx.end(), {g0, g1, l1, g0, l1, l0, g0, l1, g1, g0, l0, l1});
+                    }
+                };
+                if (cx > 0) side(cx, cz, 0, 1, z1 - cz);
+                if (x1 < quads) side(x1, cz, 0, 1, z1 - cz);
+                if (cz > 0) side(cx, cz, 1, 0, x1 - cx);
+                if (z1 < quads) side(cx, z1, 1, 0, x1 - cx);
+                c.count[l] = static_cast<GLsizei>(idx.size()) - c.first[l];
             }
             t.chunks.push_back(c);
         }
@@ -479,14 +512,12 @@ void Renderer::Impl::draw_sky(const Material& sky) {
     glUniform4fv(pi.loc[U_Horizon], 1, glm::value_ptr(sky.get_color("_Horizon")));
     glUniform4fv(pi.loc[U_FogColor], 1, glm::value_ptr(env->fog_color));
     glUniform3f(pi.loc[U_Fog], env->fog_start, env->fog_end, env->fog ? 1.0f : 0.0f);
-    glDisable(GL_DEPTH_TEST);
     set_depth_write(false);
     set_blend(0);
     set_cull(false);
     glBindVertexArray(empty_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats->draw_calls;
-    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::Impl::build_lines(const DrawList& list, std::uint32_t mask) {
@@ -557,19 +588,35 @@ void Renderer::Impl::draw_item(const DrawItem& it) {
         ++stats->draw_calls;
         return;
     }
-    // Terrain: one draw per chunk inside the frustum.
+    // Terrain: one draw per chunk inside the frustum, near chunks first (so that the depth
+    // test spares the far ones' pixels), coarser with distance.
     const GpuTerrain& t = *it.terrain;
     const glm::mat4 mvp = view_proj * model;
-    const std::size_t lod = quality <= 1 ? 1 : 0;
-    glBindVertexArray(t.vao);
-    for (const TerrainChunk& c : t.chunks) {
+    const glm::vec3 eye = glm::vec3(glm::inverse(model) * glm::vec4(cam->position, 1.0f));
+    const float chunk_size = float(kChunkQuads) * (t.resolution > 1 ? t.size / float(t.resolution - 1) : t.size);
+    // Quality 0-1 drops one level everywhere; 3 and up keeps full detail twice as far.
+    const float reach = quality >= 3 ? 2.0f : 1.0f;
+    const int coarser = quality <= 1 ? 1 : 0;
+    chunk_order.clear();
+    for (std::size_t i = 0; i < t.chunks.size(); ++i) {
+        const TerrainChunk& c = t.chunks[i];
         if (outside_frustum(mvp, c.lo, c.hi)) {
             ++stats->terrain_chunks_culled;
             continue;
         }
+        const glm::vec3 d = glm::max(glm::max(c.lo - eye, eye - c.hi), glm::vec3(0.0f));
+        chunk_order.push_back({glm::length(d), static_cast<int>(i)});
+    }
+    std::sort(chunk_order.begin(), chunk_order.end());
+    glBindVertexArray(t.vao);
+    for (const auto& [dist, index] : chunk_order) {
+        const TerrainChunk& c = t.chunks[static_cast<std::size_t>(index)];
+        int lod = dist < 1.5f * chunk_size * reach ? 0 : dist < 4.0f * chunk_size * reach ? 1 : 2;
+        const auto l = static_cast<std::size_t>(std::min(lod + coarser, kTerrainLods - 1));
         ++stats->terrain_chunks_drawn;
-        glDrawElements(GL_TRIANGLES, c.count[lod], GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c.first[lod]) * sizeof(std::uint32_t)));
+        stats->terrain_triangles += c.count[l] / 3;
+        glDrawElements(GL_TRIANGLES, c.count[l], GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c.first[l]) * sizeof(std::uint32_t)));
         ++stats->draw_calls;
     }
 }
@@ -594,7 +641,6 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     if (c.clear_color) {
         glClearColor(c.background.r, c.background.g, c.background.b, c.background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (c.draw_sky && env->sky) draw_sky(*env->sky);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
@@ -619,9 +665,9 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
         it.additive = d.material->shader == ShaderKind::Additive;
         it.model = &d.model;
         it.mesh = &cache.mesh(mesh, frame);
+        const glm::vec3 centre = (mesh.bounds_min + mesh.bounds_max) * 0.5f;
+        it.depth = (c.view * (d.model * glm::vec4(centre, 1.0f))).z;
         if (is_blended(d.material->shader)) {
-            glm::vec3 centre = (mesh.bounds_min + mesh.bounds_max) * 0.5f;
-            it.depth = (c.view * (d.model * glm::vec4(centre, 1.0f))).z;
             blended.push_back(it);
         } else {
             opaque.push_back(it);
@@ -645,7 +691,8 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     // Opaque: grouped by program and material to save state changes.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.program != b.program) return a.program < b.program;
-        return a.material < b.material;
+        if (a.material != b.material) return a.material < b.material;
+        return a.depth < b.depth;
     });
     set_blend(0);
     set_depth_write(true);
@@ -653,6 +700,9 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
         set_cull(!it.double_sided);
         draw_item(it);
     }
+    // The sky goes in after the opaque things, at the far plane, so that it only shades the
+    // pixels they left open.
+    if (c.clear_color && c.draw_sky && env->sky) draw_sky(*env->sky);
     // Blended: far to near, without writing depth.
     std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     set_depth_write(false);

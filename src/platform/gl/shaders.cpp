@@ -131,13 +131,14 @@ void main() {
 }
 )";
 
-// One triangle over the whole viewport; the sky is worked out per pixel from the view ray.
+// One triangle over the whole viewport at the far plane; the sky is worked out per pixel from
+// the view ray.
 const char* kFullscreenVs = R"(
 out vec2 v_ndc;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
     v_ndc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
