@@ -1,0 +1,240 @@
+#include "content/scenes/match_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/art/art.h"
+#include "content/meshes/model.h"
+#include "content/scenes/scene_kit.h"
+#include "content/sounds/sounds.h"
+#include "match/avionokret.h"
+#include "match/kill.h"
+#include "match/match_start.h"
+#include "platform/core/audio_source.h"
+#include "platform/core/collider.h"
+#include "platform/core/engine.h"
+#include "platform/core/renderers.h"
+#include "platform/gui/gui.h"
+#include "platform/net/network.h"
+#include "platform/store/store.h"
+#include "vocabulary/vocabulary.h"
+#include "world/material.h"
+#include "world/povecanje.h"
+#include "world/smooth_follow.h"
+
+namespace sk::content {
+
+namespace {
+
+constexpr int kPlaneCount = 17;
+constexpr int kSpawnPoints = 6;
+constexpr float kSpawnRing = 520.0f;    // spawn points stand this far from the map's centre
+constexpr float kWarningRadius = 1400.0f;
+
+int clamp_map(int m) { return std::clamp(m, 0, kMapCount - 1); }
+
+Vec3 ground_point(const Heightfield& field, float x, float z, float above) {
+    return {x, field.height_at(x, z) + above, z};
+}
+
+// Everything the maps share: the terrain with its collider and, on a map with water, the
+// water surface.
+void build_map(Engine& engine, Object& root, int m) {
+    const MapInfo info = map_info(m);
+    HeightfieldPtr field = make_terrain(m);
+    MaterialPtr ground = make_terrain_material(m);
+    root.add<TerrainRenderer>(field, ground);
+    root.add<Collider>(Collider::terrain(field));
+    // The control texture is rebuilt from the map's picture after the start; the picture itself
+    // is the fourth layer, spread once over the whole map.
+    TexturePtr picture = make_map_picture(m);
+    auto& texturing = root.add<world::material>();
+    texturing.mapa1 = picture;
+    texturing.mapa = picture;
+    Image control(std::max(1, picture->width() / 2), std::max(1, picture->width() / 2));
+    texturing.splat = make_texture("control", std::move(control));
+    texturing.splat->wrap = TextureWrap::Clamp;
+    texturing.mat = ground;
+    for (const std::string& grass : info.grass_candidates)
+        if (TexturePtr t = make_texture_by_name(grass)) texturing.zeleno.push_back(t);
+    root.set_layer(kLayerDefault);
+    if (info.water_level) {
+        Object& water = engine.create("water", &root);
+        water.set_tag(vocab::tag::voda);
+        water.set_layer(kLayerWater);
+        const float pad = 600.0f;
+        water.add<MeshRenderer>(make_water_mesh(-pad, -pad, info.size + pad, info.size + pad, *info.water_level,
+                                                (info.size + 2.0f * pad) / 60.0f),
+                                make_water_material(m));
+    }
+}
+
+// A player's plane: flight, the visible model that rolls, the camera anchor, a rocket slot for
+// each rocket the hangar lists (plane i carries i + 4), the decoy flares and the shield bubble.
+void build_plane(Engine& engine, Object& root, int index) {
+    root.set_tag(vocab::tag::player);
+    root.add<net::NetworkView>();
+    ModelPtr model = make_plane_model(index);
+    auto livery = make_material("livery", ShaderKind::Lit);
+
+    Object& visible = engine.create("model", &root);
+    if (model) build_model(engine, visible, *model, livery);
+
+    Object& anchor = engine.create("targa", &root);
+    anchor.set_local_position({0.0f, 6.0f, -24.0f});
+
+    if (model) {
+        for (std::size_t i = 0; i < model->rocket_slots.size(); ++i) {
+            Object& slot = engine.create("slot" + std::to_string(i), &visible);
+            slot.set_local_position(model->rocket_slots[i]);
+        }
+    }
+
+    Object& flares = engine.create("mamac", &root);
+    if (ModelPtr flare = make_model("decoy_flare")) build_model(engine, flares, *flare, make_material("flare", ShaderKind::Additive));
+    flares.set_local_position({0.0f, -1.0f, -8.0f});
+    flares.set_active(false);
+
+    Object& shield = engine.create("stit", &root);
+    auto bubble = make_material("shield_bubble", ShaderKind::Transparent, Vec4(0.45f, 0.8f, 1.0f, 0.25f));
+    bubble->double_sided = true;
+    shield.add<MeshRenderer>(make_sphere_mesh(11.0f, 2, Vec4(1.0f), "shield_bubble"), bubble);
+    shield.set_active(false);
+
+    auto& motor = root.add<AudioSource>(cached_sound("motor"), true, true);
+    motor.volume = 0.6f;
+
+    // Far prey and rockets are drawn larger, so that they stay readable on a phone.
+    auto& scaling = root.add<world::povecanje>();
+    scaling.avv = &root;
+    scaling.view = [&root] {
+        const auto* v = root.get<net::NetworkView>();
+        return v == nullptr || v->is_mine();
+    };
+
+    auto& fly = root.add<match::avionokret>();
+    fly.aviono = &visible;
+    fly.audio = &motor;
+    fly.mask = layer_bit(kLayerDefault);
+    fly.okretanj = make_picture("roll_button");
+    fly.ubrzanje = make_picture("boost_button");
+}
+
+// Prey until their own behaviour arrives: the model, tagged so that the population rule counts it.
+void build_prey(Engine& engine, Object& root, const char* model_name) {
+    root.set_tag(vocab::tag::pray);
+    if (ModelPtr model = make_model(model_name)) {
+        Object& visible = engine.create("model", &root);
+        build_model(engine, visible, *model, make_material("prey", ShaderKind::Lit));
+    }
+}
+
+void build_match(Engine& engine) {
+    Store& store = engine.store();
+    const int m = clamp_map(store.get_int(vocab::key::mapep));
+    const MapInfo info = map_info(m);
+    HeightfieldPtr field = make_terrain(m);
+
+    RenderSettings& rs = engine.render_settings();
+    const SkyPreset& sky = info.skies[0];
+    rs.skybox = make_sky_material(m, 0);
+    rs.fog = true;
+    rs.fog_color = sky.fog;
+    rs.fog_start = sky.fog_start;
+    rs.fog_end = sky.fog_end;
+    rs.ambient = info.ambient;
+    rs.sun_direction = -info.sun_direction;
+
+    const Vec3 centre = ground_point(*field, info.centre.x, info.centre.z, info.spawn_height + 60.0f);
+
+    // The point planes turn back toward, and the surface that warns of terrain ahead: a sphere
+    // round the play area seen from inside, clear until the flight controller tints it.
+    Object& centar = engine.create("centar");
+    centar.set_tag(vocab::tag::centar);
+    centar.set_position(centre);
+    auto warning = make_material("warning", ShaderKind::Transparent, Vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    warning->double_sided = true;
+    centar.add<MeshRenderer>(make_sphere_mesh(kWarningRadius, 2, Vec4(1.0f), "warning"), warning);
+    centar.set_layer(kLayerIgnoreRaycast);
+
+    Object& respawn = engine.create("spawn");
+    respawn.set_tag(vocab::tag::spawn);
+    respawn.set_position(centre + Vec3(0.0f, 40.0f, -kSpawnRing * 0.5f));
+
+    std::vector<ObjectRef> points;
+    for (int i = 0; i < kSpawnPoints; ++i) {
+        const float a = 6.2831853f * float(i) / float(kSpawnPoints);
+        const float x = info.centre.x + kSpawnRing * std::sin(a);
+        const float z = info.centre.z + kSpawnRing * std::cos(a);
+        Object& p = engine.create("spawn" + std::to_string(i));
+        p.set_position(ground_point(*field, x, z, info.spawn_height));
+        p.look_at(Vec3(centre.x, p.position().y, centre.z));  // facing the centre, level
+        points.emplace_back(&p);
+    }
+
+    // The refill sphere with its guide arrow.
+    Object& refill = engine.create("dopuna");
+    refill.set_tag(vocab::tag::dopuna);
+    refill.set_position(ground_point(*field, info.centre.x + 260.0f, info.centre.z + 180.0f, info.spawn_height));
+    if (ModelPtr sphere = make_model("refill_sphere"))
+        build_model(engine, refill, *sphere, make_material("refill", ShaderKind::Transparent));
+    Object& arrow = engine.create("strela", &refill);
+    arrow.set_local_position({0.0f, 60.0f, 0.0f});
+    arrow.set_local_scale(Vec3(4.0f));
+    if (ModelPtr model = make_model("arrow")) build_model(engine, arrow, *model, make_material("arrow", ShaderKind::Unlit));
+    arrow.set_active(false);
+    refill.add<match::disconect>().strela = &arrow;
+
+    Object& score = engine.create("skor");
+    score.set_tag(vocab::tag::skor);
+    auto& counter = score.add<match::kill>();
+    counter.zeleno = make_picture("bar_kills");
+    counter.barz = make_picture("bar_frame");
+
+    Object& camera = engine.create("MainCamera");
+    camera.set_tag(vocab::tag::main_camera);
+    camera.set_position(centre + Vec3(0.0f, 30.0f, -kSpawnRing));
+    auto& cam = camera.add<Camera>();
+    cam.field_of_view = 60.0f;
+    cam.near_clip = 0.5f;
+    cam.far_clip = 6000.0f;
+    auto& follow = camera.add<world::SmoothFollow>();
+    follow.distance = 30.0f;
+    follow.rotationDamping = 3.0f;
+
+    Object& music_object = engine.create("music");
+    auto& music = music_object.add<AudioSource>(cached_sound("music"), true, true);
+    music.volume = 0.45f;
+
+    Object& starter_object = engine.create("pocins");
+    auto& starter = starter_object.add<match::pocins>();
+    for (int i = 0; i < kPlaneCount; ++i) starter.avion.push_back(vocab::templ::plane(i));
+    for (std::string_view name : vocab::templ::maps) starter.zemlje.emplace_back(name);
+    starter.spawn = points;
+    starter.nep = vocab::templ::nep;
+    starter.b2 = vocab::templ::b2;
+    starter.nocnaptica = vocab::templ::nocnaptica;
+    for (int v = 0; v < 2; ++v) {
+        starter.skybox.push_back(make_sky_material(m, v));
+        starter.magla.push_back(info.skies[std::size_t(v)].fog);
+    }
+    starter.muzika = &music;
+}
+
+}  // namespace
+
+void register_match_scene(Engine& engine) {
+    for (int m = 0; m < kMapCount; ++m)
+        engine.register_template(std::string(vocab::templ::maps[std::size_t(m)]),
+                                 [&engine, m](Object& root) { build_map(engine, root, m); });
+    for (int i = 0; i < kPlaneCount; ++i)
+        engine.register_template(vocab::templ::plane(i), [&engine, i](Object& root) { build_plane(engine, root, i); });
+    engine.register_template(std::string(vocab::templ::nep), [&engine](Object& r) { build_prey(engine, r, "enemy_fighter"); });
+    engine.register_template(std::string(vocab::templ::b2), [&engine](Object& r) { build_prey(engine, r, "bomber"); });
+    engine.register_template(std::string(vocab::templ::nocnaptica),
+                             [&engine](Object& r) { build_prey(engine, r, "night_bird"); });
+    engine.register_scene(std::string(vocab::scene::igra), build_match);
+}
+
+}  // namespace sk::content

@@ -1,0 +1,48 @@
+#include "content/scenes/scene_kit.h"
+
+#include <utility>
+#include <vector>
+
+#include "content/meshes/mesh_builder.h"
+#include "platform/core/renderers.h"
+
+namespace sk::content {
+
+Object& build_model(Engine& engine, Object& root, const Model& model, const MaterialPtr& material) {
+    std::vector<std::pair<std::string, Object*>> made;
+    Object* body = nullptr;
+    for (const ModelPart& part : model.parts) {
+        Object* parent = &root;
+        for (auto& [name, obj] : made)
+            if (name == part.parent) parent = obj;
+        Object& o = engine.create(part.name, parent);
+        o.set_local_position(part.position);
+        o.set_local_rotation(part.rotation);
+        o.add<MeshRenderer>(part.mesh, material);
+        if (part.name == "body") body = &o;
+        made.emplace_back(part.name, &o);
+    }
+    return body ? *body : root;
+}
+
+MeshPtr make_water_mesh(float x0, float z0, float x1, float z1, float level, float uv_scale) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "water";
+    auto v = [&](float x, float z) {
+        Vertex vx;
+        vx.position = Vec3(x, level, z);
+        vx.normal = Vec3(0, 1, 0);
+        vx.uv = Vec2((x - x0) / (x1 - x0), (z - z0) / (z1 - z0)) * uv_scale;
+        return vx;
+    };
+    m->vertices = {v(x0, z0), v(x0, z1), v(x1, z1), v(x1, z0)};
+    m->indices = {0, 1, 2, 0, 2, 3};  // clockwise seen from above
+    m->recompute_bounds();
+    return m;
+}
+
+MeshPtr make_sphere_mesh(float radius, int subdivisions, glm::vec4 colour, std::string name) {
+    return icosphere(subdivisions, radius, colour).build(std::move(name));
+}
+
+}  // namespace sk::content

@@ -1,0 +1,21 @@
+// Pieces that several scenes build their objects from: a model's parts as child objects, flat
+// water, a sphere.
+#pragma once
+#include <string>
+
+#include "content/meshes/model.h"
+#include "platform/core/engine.h"
+
+namespace sk::content {
+
+// The model's parts as child objects of `root` (each part under its parent part), each with
+// its mesh and `material`. Returns the object of the part named "body", or `root` if none.
+Object& build_model(Engine& engine, Object& root, const Model& model, const MaterialPtr& material);
+
+// A flat square at height `level` over x0..x1, z0..z1, facing up, its UVs repeating uv_scale times.
+MeshPtr make_water_mesh(float x0, float z0, float x1, float z1, float level, float uv_scale);
+
+// A faceted sphere facing outward; draw it double-sided to see it from inside.
+MeshPtr make_sphere_mesh(float radius, int subdivisions, glm::vec4 colour, std::string name);
+
+}  // namespace sk::content
