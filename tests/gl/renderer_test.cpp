@@ -342,6 +342,71 @@ TEST_F(WorldTest, EditedMeshVersionUploadsAgain) {
     EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), {0, 0, 255, 255}));
 }
 
+TEST_F(WorldTest, GpuCopiesOfThingsNoLongerDrawnAreDropped) {
+    list.cameras.push_back(camera_at({0, 0, -3}, kAspect, kBackground));
+    Image px(1, 1);
+    px.set_pixel(0, 0, {1, 0, 0, 1});
+    add_mesh(quad_mesh(1), make_material("a", ShaderKind::Unlit, {1, 1, 1, 1}, make_texture("a", px)), at({0, 0, 0}));
+    renderer.render(list, kW, kH, nullptr);
+    EXPECT_EQ(renderer.stats().cached_textures, 1);
+    EXPECT_EQ(renderer.stats().cached_meshes, 1);
+    // Swap to other things each frame for a while, as scenes come and go.
+    for (int frame = 0; frame < 1000; ++frame) {
+        list.meshes.clear();
+        meshes.clear();
+        materials.clear();
+        add_mesh(quad_mesh(1), make_material("b", ShaderKind::Unlit, {1, 1, 1, 1}, make_texture("b", px)), at({0, 0, 0}));
+        renderer.render(list, 8, 8, nullptr);
+        ASSERT_LE(renderer.stats().cached_textures, 500) << "frame " << frame;
+    }
+    EXPECT_LE(renderer.stats().cached_textures, 420) << "idle copies are dropped";
+    EXPECT_LE(renderer.stats().cached_meshes, 420);
+    EXPECT_GE(renderer.stats().cached_meshes, 1) << "the one in use stays";
+}
+
+TEST_F(WorldTest, OrthographicCameraUsesItsProjection) {
+    DrawCamera cam = camera_at({0, 0, -5}, kAspect, kBackground);
+    cam.orthographic = true;
+    cam.ortho_size = 1.0f;  // half height: a unit cube fills half the screen height
+    cam.projection = glm::orthoLH_NO(-kAspect, kAspect, -1.0f, 1.0f, 0.3f, 100.0f);
+    list.cameras.push_back(cam);
+    add_mesh(cube_mesh(), make_material("red", ShaderKind::Unlit, {1, 0, 0, 1}), at({0, 0, 0}));
+    Image img = draw();
+    int rows = 0, cols = 0;
+    for (int y = 0; y < kH; ++y) rows += near(pixel(img, kW / 2, y), {255, 0, 0, 255});
+    for (int x = 0; x < kW; ++x) cols += near(pixel(img, x, kH / 2), {255, 0, 0, 255});
+    EXPECT_EQ(rows, kH / 2);
+    EXPECT_EQ(cols, kH / 2) << "square pixels";
+}
+
+TEST_F(WorldTest, WaterRipplesFollowItsTimeAndRepeat) {
+    DrawCamera cam = camera_at({0, 6, -10}, kAspect, kBackground);
+    cam.view = glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(0, 6, -10)) *
+                            glm::rotate(glm::mat4(1.0f), glm::radians(30.0f), glm::vec3(1, 0, 0)));
+    list.cameras.push_back(cam);
+    list.environment.light_direction = glm::normalize(glm::vec3(0, -0.5f, -1));  // sun glint towards the camera
+    Image img(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) img.set_pixel(x, y, {0.2f + 0.05f * float(x % 4), 0.5f, 0.7f + 0.02f * float(y % 5), 1});
+    auto water = make_material("water", ShaderKind::Water, {0.4f, 0.6f, 0.6f, 0.8f}, make_texture("ripple", img));
+    auto flat = quad_mesh(200);
+    for (Vertex& v : flat->vertices) {
+        v.position = {v.position.x, 0.0f, v.position.y};
+        v.normal = {0, 1, 0};
+    }
+    flat->recompute_bounds();  // x, y laid onto x, z: still clockwise, now seen from above
+    add_mesh(flat, water, at({0, 0, 20}));
+    water->set_float("_Time", 1.0f);
+    Image a = draw();
+    water->set_float("_Time", 2.5f);
+    Image b = draw();
+    water->set_float("_Time", 1.0f);
+    Image c = draw();
+    EXPECT_EQ(a.rgba, c.rgba) << "the same time draws the same water";
+    EXPECT_NE(a.rgba, b.rgba) << "another time moves the ripples";
+    EXPECT_FALSE(near(pixel(a, kW / 2, kH / 4), rgb255(kBackground), 10)) << "the water is drawn";
+}
+
 TEST_F(WorldTest, LowResolutionTargetPresentsStretchedToTheWindow) {
     DrawCamera left = camera_at({0, 0, 0}, kAspect, {1, 0, 0, 1});
     left.viewport = {0, 0, 0.5f, 1};

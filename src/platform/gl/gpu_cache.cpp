@@ -68,8 +68,7 @@ void GpuCache::upload(GpuTexture& slot, const Image& img, std::uint64_t version,
     const GLint wrap_gl = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_gl);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_gl);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    filter == TextureFilter::Nearest ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter(filter, mips));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
     slot.version = version;
@@ -80,6 +79,24 @@ void GpuCache::upload(GpuTexture& slot, const Image& img, std::uint64_t version,
     slot.filter = filter;
     slot.mipmaps = mipmaps;
     ++uploads_;
+}
+
+GLint GpuCache::min_filter(TextureFilter filter, bool mips) const {
+    if (filter == TextureFilter::Nearest) return GL_NEAREST;
+    if (!mips) return GL_LINEAR;
+    return trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+}
+
+void GpuCache::set_trilinear(bool on) {
+    if (on == trilinear_) return;
+    trilinear_ = on;
+    glActiveTexture(GL_TEXTURE0);
+    for (auto& [k, t] : textures_) {
+        if (!t.mipmaps || t.filter != TextureFilter::Linear) continue;
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter(t.filter, true));
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GLuint GpuCache::texture(const Texture& t, std::uint64_t frame) {

@@ -59,6 +59,9 @@ public:
     void upload(GpuTexture& slot, const Image& img, std::uint64_t version, TextureWrap wrap,
                 TextureFilter filter, bool mipmaps);
     GLuint white() const { return white_; }
+    // Blending between mip levels costs a second lookup per sample; only the higher quality
+    // levels pay for it. Changes every cached texture at once.
+    void set_trilinear(bool on);
 
     // Deletes copies unused for more than `idle` frames.
     void sweep(std::uint64_t frame, std::uint64_t idle);
@@ -67,6 +70,9 @@ public:
     std::uint64_t uploads() const { return uploads_; }
 
 private:
+    GLint min_filter(TextureFilter filter, bool mips) const;
+
+    bool trilinear_ = false;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     GLuint white_ = 0;

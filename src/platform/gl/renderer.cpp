@@ -470,6 +470,7 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     render_h = std::max(render_h, 1);
     m.reset_state_filters();
     const std::uint64_t uploads_before = m.cache.uploads();
+    m.cache.set_trilinear(m.quality >= 3);
     m.ensure_target(render_w, render_h);
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
     glFrontFace(GL_CW);  // left-handed content: clockwise triangles face the viewer
@@ -500,6 +501,8 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     glBindVertexArray(0);
     stats_.texture_uploads = static_cast<int>(m.cache.uploads() - uploads_before);
     m.sweep();
+    stats_.cached_textures = static_cast<int>(m.cache.texture_count());
+    stats_.cached_meshes = static_cast<int>(m.cache.mesh_count());
 }
 
 void Renderer::Impl::draw_sky(const Material& sky) {

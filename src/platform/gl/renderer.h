@@ -24,6 +24,8 @@ struct FrameStats {
     int gui_elements = 0;
     int text_quads = 0;
     int texture_uploads = 0;  // textures and atlas pages sent to the GPU this frame
+    int cached_textures = 0;  // GPU copies kept of the game's textures and meshes
+    int cached_meshes = 0;
 };
 
 class Renderer {
