@@ -261,7 +261,7 @@ void Network::forget(NetworkView& view) {
 
 void Network::send_sync(NetworkView& view) {
     Object& o = view.object();
-    Sync m{local_, view.id_, ++view.seq_out_, o.position(), glm::normalize(o.rotation())};
+    Sync m{local_, view.id_, ++view.seq_out_, o.position(), o.rotation()};
     ++stats_.syncs_sent;
     send(m);
 }
@@ -427,6 +427,8 @@ void NetworkView::update() {
     if (!networked() || is_mine() || !sync_transform || !has_remote_) return;
     Object& o = object();
     Vec3 p = o.position();
+    Quat r = o.rotation();
+    if (p == remote_pos_ && r == remote_rot_) return;
     if (glm::length(remote_pos_ - p) > snap_distance) {
         o.set_position(remote_pos_);
         o.set_rotation(remote_rot_);
@@ -434,7 +436,7 @@ void NetworkView::update() {
     }
     float t = clamp(smoothing * engine().dt(), 0.0f, 1.0f);
     o.set_position(lerp(p, remote_pos_, t));
-    o.set_rotation(slerp(o.rotation(), remote_rot_, t));
+    o.set_rotation(slerp(r, remote_rot_, t));
 }
 
 void NetworkView::late_update() {
