@@ -19,6 +19,7 @@ TEST_F(WorldTest, LitCubeShowsRedInTheMiddleAndBackgroundAtTheCorners) {
     add_mesh(cube_mesh(), make_material("red", ShaderKind::Lit, {1, 0, 0, 1}), at({0, 0, 0}));
     Image img = draw();
     EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2), {255, 0, 0, 255})) << "fully lit front face";
+    EXPECT_EQ(pixel(img, kW / 2, kH / 2).a, 255) << "the picture is opaque";
     for (auto [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}})
         EXPECT_TRUE(near(pixel(img, x, y), rgb255(kBackground))) << x << "," << y;
 }
@@ -278,7 +279,9 @@ TEST_P(BlendTest, BlendsOverWhatIsBehindFarToNear) {
     add_mesh(quad_mesh(10), farm, at({0, 0, 5}));
     if (!c.list_near_first) add_mesh(quad_mesh(10), nearm, at({0, 0, 3}));
     add_mesh(quad_mesh(40), wall, at({0, 0, 10}));  // opaque, listed last, must still be behind
-    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), rgb255(c.expect), 3));
+    Image img = draw();
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2), rgb255(c.expect), 3));
+    EXPECT_EQ(pixel(img, kW / 2, kH / 2).a, 255) << "blending leaves the picture opaque";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -479,8 +479,11 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     glDisable(GL_DITHER);
     glViewport(0, 0, render_w, render_h);
     m.set_depth_write(true);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The target stays opaque: materials' alpha only blends, it never lands in the picture.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     m.check("clear");
 
     m.camera_order.clear();
@@ -495,10 +498,12 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, render_w, render_h);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     m.gui.paint(list.gui, render_w, render_h, text, m.frame, stats_);
     m.reset_state_filters();
     m.check("gui");
     glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     stats_.texture_uploads = static_cast<int>(m.cache.uploads() - uploads_before);
     m.sweep();
     stats_.cached_textures = static_cast<int>(m.cache.texture_count());
@@ -642,7 +647,7 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     glEnable(GL_SCISSOR_TEST);
     set_depth_write(true);
     if (c.clear_color) {
-        glClearColor(c.background.r, c.background.g, c.background.b, c.background.a);
+        glClearColor(c.background.r, c.background.g, c.background.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
