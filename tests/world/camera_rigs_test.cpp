@@ -198,6 +198,31 @@ TEST_F(Rigs, Fol1WithoutALookPointOnlyMovesAndWithoutASeatStays) {
     expect_vec(rig.position(), {1, 2, 3});
 }
 
+// Moves its object in the per-frame pass, as the flight controller moves the plane.
+struct Mover : Component {
+    Vec3 step{0.0f};
+    void update() override { object().set_position(object().position() + step); }
+};
+
+TEST_F(Rigs, FollowRigsTakeThePositionTheTargetReachedThisFrame) {
+    // The rigs are created before the plane, so only their after-update timing puts them on
+    // this frame's position.
+    Object& chase = make("chase");
+    Object& seat_rig = make("seat rig");
+    Object& plane = make("plane", {0, 30, 0});
+    plane.add<Mover>().step = {0, 0, 5};
+    auto& f = chase.add<SmoothFollow>();
+    f.target = f.targ = &plane;
+    f.distance = 10.0f;
+    seat_rig.add<fol1>().targ = &plane;
+    for (int i = 1; i <= 3; ++i) {
+        engine.step(1.0f / 60.0f);
+        expect_vec(plane.position(), {0, 30, 5.0f * float(i)});
+        expect_vec(chase.position(), {0, 30, 5.0f * float(i) - 10.0f});
+        expect_vec(seat_rig.position(), plane.position());
+    }
+}
+
 // ---------------------------------------------------------------- camokr
 
 struct DragCase {

@@ -232,6 +232,27 @@ TEST_F(Terrain, AnEmptyCandidateListKeepsTheGrass) {
     EXPECT_EQ(drawn()->get_texture("_Splat1"), own_grass);
 }
 
+TEST_F(Terrain, AMeshTerrainOrNoRendererAtAllStillGetsItsControlTexture) {
+    for (bool mesh : {true, false}) {
+        MaterialPtr own = make_material("mesh terrain", ShaderKind::TerrainSplat);
+        material* c = nullptr;
+        engine.register_scene("m", [&](Engine& e) {
+            Object& o = e.create("terrain");
+            if (mesh) o.add<MeshRenderer>(nullptr, own);
+            c = &o.add<material>();
+            c->splat = filled("splat", 2, 2, {0, 0, 0, 0});
+            c->mapa1 = filled("picture", 4, 4, {0, 255, 0, 255});
+        });
+        engine.start_scene("m");
+        run_until(engine.time().now + 3.0);
+        EXPECT_EQ(bytes_at(*c->splat, 1, 1), kGrass) << (mesh ? "mesh" : "none");
+        EXPECT_EQ(c->renderer_material() != nullptr, mesh);
+        if (mesh) {
+            EXPECT_EQ(c->renderer_material()->get_texture("_Control"), c->splat);
+        }
+    }
+}
+
 struct ZoomCase {
     const char* name;
     float stored;
