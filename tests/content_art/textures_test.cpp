@@ -10,6 +10,7 @@
 
 #include "art_test_util.h"
 #include "content/art/art.h"
+#include "content/art/canvas.h"
 
 namespace sk::content {
 namespace {
@@ -84,6 +85,19 @@ TEST_P(EveryPicture, IsANonEmptyPictureWithSomethingToSee) {
         for (int x = 0; x < t->width(); ++x) visible += t->get_pixel(x, y).a > 0.5f;
     EXPECT_GT(visible, t->width() * t->height() / 20) << "a picture that is almost all clear";
     EXPECT_EQ(make_picture(GetParam())->image.rgba, t->image.rgba) << "pictures are drawn the same every time";
+}
+
+// The canvas skips tiles far from a shape, which is only right for shapes that are distances;
+// anything else has to say so (steep()). Drawing with the skipping off must give the same bytes.
+TEST_P(EveryPicture, SkippingFarTilesChangesNothing) {
+    art::set_tile_culling(false);
+    TexturePtr full = make_picture(GetParam());
+    art::set_tile_culling(true);
+    TexturePtr skipped = make_picture(GetParam());
+    ASSERT_TRUE(full && skipped);
+    int differ = 0;
+    for (std::size_t i = 0; i < full->image.rgba.size(); ++i) differ += full->image.rgba[i] != skipped->image.rgba[i];
+    EXPECT_EQ(differ, 0) << "a shape that is not a distance is drawn without steep()";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, EveryPicture, testing::ValuesIn(picture_names().begin(), picture_names().end()),

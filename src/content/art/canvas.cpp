@@ -1,5 +1,7 @@
 #include "content/art/canvas.h"
 
+#include <atomic>
+
 namespace sk::content::art {
 
 namespace sdf {
@@ -21,6 +23,12 @@ float polygon(vec2 p, const std::vector<vec2>& v) {
 }
 
 }  // namespace sdf
+
+namespace {
+std::atomic<bool> g_tile_culling{true};
+}
+void set_tile_culling(bool on) { g_tile_culling = on; }
+bool tile_culling() { return g_tile_culling; }
 
 Image Canvas::to_image() const {
     Image img(w_, h_);

@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include <glm/common.hpp>
@@ -91,6 +92,33 @@ struct Radial {
 // A float canvas, row 0 at the TOP (as pictures are designed); to_image flips it into the
 // engine's bottom-row-first layout. Pixels are stored premultiplied so that layering is plain
 // "over" compositing.
+// Shapes are distances: they change by at most one unit per pixel moved (and so do their min,
+// max, abs, offsets and smooth blends), which lets the canvas skip tiles far from a shape
+// without evaluating every pixel there. A shape that is not a distance (stripes or rays drawn
+// by scaling a pattern, step functions, angles) must be wrapped in steep(), which turns the
+// skipping off for it; the art tests draw every picture with skipping on and off and insist
+// on the same bytes.
+template <class S>
+struct Steep {
+    S shape;
+    float operator()(vec2 p) const { return shape(p); }
+};
+template <class S>
+Steep<S> steep(S shape) { return Steep<S>{shape}; }
+template <class S>
+struct is_steep : std::false_type {};
+template <class S>
+struct is_steep<Steep<S>> : std::true_type {};
+// `made` from `from`: steep if `from` is.
+template <class From, class Made>
+auto like(const From&, Made made) {
+    if constexpr (is_steep<From>::value) return steep(made); else return made;
+}
+
+// On by default; the tests turn it off to compare.
+void set_tile_culling(bool on);
+bool tile_culling();
+
 class Canvas {
 public:
     Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h, vec4(0.0f)) {}
@@ -101,13 +129,11 @@ public:
     // Composite `paint` where `shape` covers; `feather` widens the edge ramp (1 = crisp AA).
     template <class Shape, class Paint>
     void fill(Shape shape, Paint paint, float feather = 1.0f) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                vec2 p(float(x) + 0.5f, float(y) + 0.5f);
-                float d = shape(p);
-                float cov = std::clamp(0.5f - d / feather, 0.0f, 1.0f);
-                if (cov > 0.0f) blend_px(x, y, paint(p), cov);
-            }
+        // Covered where d < feather / 2.
+        for_near(shape, 0.5f * feather, [&](int x, int y, vec2 p, float d) {
+            float cov = std::clamp(0.5f - d / feather, 0.0f, 1.0f);
+            if (cov > 0.0f) blend_px(x, y, paint(p), cov);
+        });
     }
     template <class Shape>
     void fill(Shape shape, vec4 colour, float feather = 1.0f) {
@@ -116,7 +142,7 @@ public:
     // An outline of the given width centred on the shape's edge.
     template <class Shape, class Paint>
     void stroke(Shape shape, float width, Paint paint, float feather = 1.0f) {
-        fill([&](vec2 p) { return std::fabs(shape(p)) - width * 0.5f; }, paint, feather);
+        fill(like(shape, [&](vec2 p) { return std::fabs(shape(p)) - width * 0.5f; }), paint, feather);
     }
     template <class Shape>
     void stroke(Shape shape, float width, vec4 colour, float feather = 1.0f) {
@@ -125,18 +151,17 @@ public:
     // A halo fading out over `radius` pixels around the shape (and filling it).
     template <class Shape>
     void glow(Shape shape, float radius, vec4 colour) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                vec2 p(float(x) + 0.5f, float(y) + 0.5f);
-                float d = std::max(shape(p), 0.0f) / radius;
-                float cov = std::exp(-d * d * 2.5f);
-                if (cov > 0.004f) blend_px(x, y, colour, cov);
-            }
+        // exp(-2.5 (d/r)^2) drops under the 0.004 cut-off beyond d = 1.49 r.
+        for_near(shape, 1.5f * radius, [&](int x, int y, vec2, float dist) {
+            float d = std::max(dist, 0.0f) / radius;
+            float cov = std::exp(-d * d * 2.5f);
+            if (cov > 0.004f) blend_px(x, y, colour, cov);
+        });
     }
     // A soft drop shadow: the shape moved by `offset` and blurred over `blur` pixels.
     template <class Shape>
     void shadow(Shape shape, vec2 offset, float blur, vec4 colour) {
-        fill([&](vec2 p) { return shape(p - offset) + blur * 0.5f; }, colour, blur);
+        fill(like(shape, [&](vec2 p) { return shape(p - offset) + blur * 0.5f; }), colour, blur);
     }
     // Multiply the colour of everything already drawn by a paint (shading, vignettes).
     template <class Paint>
@@ -159,6 +184,29 @@ public:
     Image to_image() const;
 
 private:
+    // Calls f(x, y, centre, distance) for every pixel whose distance may be under `reach`.
+    // Every shape here changes by at most one unit per pixel moved (distances, and their
+    // min, max, abs, offsets and smooth blends), so a tile whose centre lies further than
+    // `reach` plus the tile's half diagonal holds no such pixel and is skipped whole: most of
+    // a picture is far from any one shape, and this spares evaluating it there.
+    template <class Shape, class F>
+    void for_near(const Shape& shape, float reach, F f) {
+        constexpr int kTile = 8;
+        const float half_diagonal = 0.70711f * float(kTile);
+        const bool cull = !is_steep<Shape>::value && tile_culling();
+        for (int ty = 0; ty < h_; ty += kTile)
+            for (int tx = 0; tx < w_; tx += kTile) {
+                int x1 = std::min(tx + kTile, w_), y1 = std::min(ty + kTile, h_);
+                vec2 c(0.5f * float(tx + x1), 0.5f * float(ty + y1));
+                if (cull && shape(c) > reach + half_diagonal + 0.5f) continue;
+                for (int y = ty; y < y1; ++y)
+                    for (int x = tx; x < x1; ++x) {
+                        vec2 p(float(x) + 0.5f, float(y) + 0.5f);
+                        f(x, y, p, shape(p));
+                    }
+            }
+    }
+
     std::size_t idx(int x, int y) const { return static_cast<std::size_t>(y) * w_ + x; }
     int w_, h_;
     std::vector<vec4> px_;

@@ -51,12 +51,13 @@ template <class Shape>
 void draw_styled(Canvas& cv, Shape shape, float y0, float y1, const Style& st) {
     float u = float(std::min(cv.width(), cv.height()));
     float ow = st.outline_w * u;
-    if (st.shadow > 0.0f) cv.shadow([&](vec2 p) { return shape(p) - ow; }, vec2(0.0f, 0.03f * u), 0.05f * u, vec4(0, 0, 0, st.shadow));
-    if (ow > 0.0f) cv.fill([&](vec2 p) { return shape(p) - ow; }, st.outline);
+    auto outlined = like(shape, [&](vec2 p) { return shape(p) - ow; });
+    if (st.shadow > 0.0f) cv.shadow(outlined, vec2(0.0f, 0.03f * u), 0.05f * u, vec4(0, 0, 0, st.shadow));
+    if (ow > 0.0f) cv.fill(outlined, st.outline);
     cv.fill(shape, Linear{vec2(0, y0), vec2(0, y1), st.top, st.bottom});
     if (st.gloss > 0.0f) {
         float mid = y0 + (y1 - y0) * 0.48f;
-        cv.fill([&](vec2 p) { return sdf::intersect(shape(p) + 0.035f * u, p.y - mid); },
+        cv.fill(like(shape, [&](vec2 p) { return sdf::intersect(shape(p) + 0.035f * u, p.y - mid); }),
                 Linear{vec2(0, y0), vec2(0, mid), vec4(1, 1, 1, st.gloss), vec4(1, 1, 1, 0.04f)});
     }
 }
@@ -234,10 +235,10 @@ void draw_bar(Canvas& cv, vec4 top, vec4 bottom) {
     cv.fill([&](vec2 p) { return sdf::intersect(shape(p) + 2.0f, p.y - 0.45f * s.y); },
             Linear{vec2(0, 0), vec2(0, 0.45f * s.y), vec4(1, 1, 1, 0.5f), vec4(1, 1, 1, 0.08f)});
     // Fine diagonal stripes read as "energy" and show that the bar moves when it shrinks.
-    cv.fill([&](vec2 p) {
+    cv.fill(steep([&](vec2 p) {
         float st = std::fmod(p.x + p.y + 1000.0f, 0.9f * s.y) - 0.45f * s.y;
         return sdf::intersect(shape(p), std::fabs(st) - 0.12f * s.y);
-    }, vec4(1, 1, 1, 0.12f));
+    }), vec4(1, 1, 1, 0.12f));
 }
 
 void draw_bar_frame(Canvas& cv) {
@@ -280,14 +281,14 @@ void draw_panel(Canvas& cv, vec4 top, vec4 bottom, vec4 rim) {
 
 // A laurel branch along an arc, leaves alternating either side of the stem.
 void laurel(Canvas& cv, vec2 c, float radius, float a0, float a1, int leaves, float leaf, const Style& st) {
-    auto stem = [&](vec2 p) {
+    auto stem = steep([&](vec2 p) {
         vec2 d = p - c;
         float ang = std::atan2(d.y, d.x);
         float lo = std::min(a0, a1), hi = std::max(a0, a1);
         float arc = std::fabs(glm::length(d) - radius) - 0.006f * cv.width();
         float cap = std::max(lo - ang, ang - hi) * radius;
         return std::max(arc, cap);
-    };
+    });
     cv.fill(stem, st.bottom);
     for (int i = 0; i < leaves; ++i) {
         float t = (float(i) + 0.5f) / float(leaves);
@@ -299,7 +300,8 @@ void laurel(Canvas& cv, vec2 c, float radius, float a0, float a1, int leaves, fl
         float size = leaf * (0.7f + 0.3f * (1.0f - t));
         vec2 lc = onarc + normal * side * size * 0.6f + tangent * size * 0.4f;
         float la = std::atan2(tangent.y + normal.y * side * 0.8f, tangent.x + normal.x * side * 0.8f);
-        auto shape = [&](vec2 p) { return sdf::ellipse(rot(p - lc, -la), vec2(0.0f), vec2(size, size * 0.42f)); };
+        // The ellipse's distance is an estimate that runs steeper than one per pixel at the tips.
+        auto shape = steep([&](vec2 p) { return sdf::ellipse(rot(p - lc, -la), vec2(0.0f), vec2(size, size * 0.42f)); });
         Style ls = st;
         ls.shadow = 0.3f;
         ls.gloss = 0.3f;
@@ -335,12 +337,12 @@ void draw_victory(Canvas& cv) {
     vec2 c(s.x * 0.5f, s.y * 0.46f);
     cv.glow([&](vec2 p) { return sdf::circle(p, c, 0.16f * u); }, 0.2f * u, rgb(0xffe07a, 0.45f));
     // Sun rays behind everything.
-    cv.fill([&](vec2 p) {
+    cv.fill(steep([&](vec2 p) {
         vec2 d = p - c;
         float ang = std::atan2(d.y, d.x);
         float k = std::fabs(std::fmod(ang * 12.0f / kPi + 100.5f, 2.0f) - 1.0f);
         return std::max(k - 0.35f, 0.0f) * 40.0f + (glm::length(d) - 0.45f * u) * 0.2f;
-    }, Radial{c, 0.45f * u, rgb(0xfff2b0, 0.55f), rgb(0xffd05a, 0.0f)}, 6.0f);
+    }), Radial{c, 0.45f * u, rgb(0xfff2b0, 0.55f), rgb(0xffd05a, 0.0f)}, 6.0f);
     Style leaf{rgb(0xfff29a), rgb(0xd89a1c), rgb(0x4a2e08), 0.006f, 0.4f, 0.4f};
     laurel(cv, c, 0.2f * u, kPi * 0.62f, kPi * 1.45f, 9, 0.05f * u, leaf);
     laurel(cv, c, 0.2f * u, kPi * 0.38f, -kPi * 0.45f, 9, 0.05f * u, leaf);
@@ -483,10 +485,10 @@ void draw_rank_board(Canvas& cv, int rank) {
         cv.fill([&](vec2 p) { return sdf::intersect(board(p) + 0.06f * s.x, std::fabs(p.x - 0.5f * s.x) - 0.36f * s.x) * -1.0f - 0.0f; },
                 vec4(0, 0, 0, 0.0f));
     } else {
-        cv.fill([&](vec2 p) {
+        cv.fill(steep([&](vec2 p) {
             float z = std::fabs(std::fmod(p.y / s.x * 10.0f + std::fabs(p.x / s.x - 0.5f) * 6.0f + 100.0f, 1.0f) - 0.5f) - 0.18f;
             return sdf::intersect(board(p) + 0.07f * s.x, z * s.x * 0.1f);
-        }, vec4(0.45f, 0.28f, 0.05f, 0.35f));
+        }), vec4(0.45f, 0.28f, 0.05f, 0.35f));
     }
     // A button at the narrow end, as on a real board.
     draw_styled(cv, [&](vec2 p) { return sdf::circle(p, s * vec2(0.5f, 0.16f), 0.09f * s.x); }, 0.12f * s.y, 0.2f * s.y, kGold);
@@ -609,11 +611,11 @@ void draw_background_menu(Canvas& cv) {
     vec2 s = cv.size();
     cv.fill([](vec2) { return -1.0f; }, Linear{vec2(0, 0), vec2(0, s.y), rgb(0x1a4a9a), rgb(0x8ac8f0)});
     vec2 sun(0.78f * s.x, 0.3f * s.y);
-    cv.fill([&](vec2 p) {
+    cv.fill(steep([&](vec2 p) {
         vec2 d = p - sun;
         float k = std::fabs(std::fmod(std::atan2(d.y, d.x) * 9.0f / kPi + 100.5f, 2.0f) - 1.0f);
         return (k - 0.45f) * 30.0f;
-    }, Radial{sun, 0.8f * s.x, rgb(0xffffff, 0.16f), rgb(0xffffff, 0.0f)}, 8.0f);
+    }), Radial{sun, 0.8f * s.x, rgb(0xffffff, 0.16f), rgb(0xffffff, 0.0f)}, 8.0f);
     cv.glow([&](vec2 p) { return sdf::circle(p, sun, 0.05f * s.x); }, 0.12f * s.x, rgb(0xfff2c0, 0.7f));
     cv.fill([&](vec2 p) { return sdf::circle(p, sun, 0.05f * s.x); }, rgb(0xfffbe8));
     draw_clouds(cv, 0.55f, 1.4f, rgb(0xffffff, 0.85f), 7);
@@ -621,11 +623,11 @@ void draw_background_menu(Canvas& cv) {
     for (int layer = 0; layer < 3; ++layer) {
         float base = 0.72f + 0.1f * float(layer);
         vec4 col = mix(rgb(0x9cc0e0), rgb(0x2a4a6a), float(layer) / 2.0f);
-        cv.fill([&](vec2 p) {
+        cv.fill(steep([&](vec2 p) {
             float x = p.x / s.x;
             float ridge = base - 0.09f * (0.5f + 0.5f * nz::ridged(x * 3.0f, float(layer) * 7.0f, 40u + std::uint32_t(layer), 4));
             return (ridge * s.y - p.y);
-        }, col, 1.5f);
+        }), col, 1.5f);
     }
     cv.tint([&](vec2 p) {
         float v = 1.0f - 0.35f * std::pow(glm::length((p / s - vec2(0.5f)) * vec2(1.2f, 1.6f)), 2.0f);
@@ -637,10 +639,10 @@ void draw_background_hangar(Canvas& cv) {
     vec2 s = cv.size();
     cv.fill([](vec2) { return -1.0f; }, Linear{vec2(0, 0), vec2(0, s.y), rgb(0x2a3442), rgb(0x121820)});
     // Back wall: corrugated panels.
-    cv.fill([&](vec2 p) {
+    cv.fill(steep([&](vec2 p) {
         float k = std::fabs(std::fmod(p.x / s.x * 48.0f, 1.0f) - 0.5f);
         return sdf::intersect(p.y - 0.62f * s.y, (k - 0.2f) * 8.0f);
-    }, rgb(0x3a4656, 0.6f), 3.0f);
+    }), rgb(0x3a4656, 0.6f), 3.0f);
     // Roof trusses converging toward the back.
     for (int i = 0; i <= 8; ++i) {
         float x = float(i) / 8.0f;
@@ -651,25 +653,25 @@ void draw_background_hangar(Canvas& cv) {
     // Hanging lights with cones.
     for (int i = 0; i < 3; ++i) {
         vec2 l((0.25f + 0.25f * float(i)) * s.x, 0.32f * s.y);
-        cv.fill([&](vec2 p) {
+        cv.fill(steep([&](vec2 p) {
             vec2 d = p - l;
-            return std::max(std::fabs(d.x) - d.y * 0.45f, -d.y) ;
-        }, Linear{l, l + vec2(0.0f, 0.6f * s.y), rgb(0xfff0c8, 0.22f), rgb(0xfff0c8, 0.0f)}, 20.0f);
+            return std::max(std::fabs(d.x) - d.y * 0.45f, -d.y);
+        }), Linear{l, l + vec2(0.0f, 0.6f * s.y), rgb(0xfff0c8, 0.22f), rgb(0xfff0c8, 0.0f)}, 20.0f);
         cv.glow([&](vec2 p) { return sdf::ellipse(p, l, vec2(0.03f * s.x, 0.008f * s.x)); }, 0.03f * s.x, rgb(0xfff4d0, 0.8f));
     }
     // Floor with painted lines running toward the door.
     cv.fill([&](vec2 p) { return 0.68f * s.y - p.y; }, Linear{vec2(0, 0.68f * s.y), vec2(0, s.y), rgb(0x39424c), rgb(0x1a1e24)});
-    cv.fill([&](vec2 p) {
+    cv.fill(steep([&](vec2 p) {
         float t = (p.y - 0.68f * s.y) / (0.32f * s.y);
         float half = 0.01f * s.x + t * 0.03f * s.x;
         return sdf::intersect(std::fabs(p.x - 0.5f * s.x) - half, 0.68f * s.y - p.y);
-    }, rgb(0xf0c040, 0.75f));
+    }), rgb(0xf0c040, 0.75f));
     for (int side = -1; side <= 1; side += 2)
-        cv.fill([&](vec2 p) {
+        cv.fill(steep([&](vec2 p) {
             float t = (p.y - 0.68f * s.y) / (0.32f * s.y);
             float x = 0.5f * s.x + float(side) * (0.18f + t * 0.5f) * s.x;
             return sdf::intersect(std::fabs(p.x - x) - (0.004f + 0.01f * t) * s.x, 0.68f * s.y - p.y);
-        }, rgb(0xffffff, 0.35f));
+        }), rgb(0xffffff, 0.35f));
     cv.tint([&](vec2 p) {
         float v = 1.0f - 0.5f * std::pow(glm::length((p / s - vec2(0.5f, 0.55f)) * vec2(1.3f, 1.6f)), 2.0f);
         return vec4(v, v, v, 1.0f);
@@ -680,15 +682,15 @@ void draw_background_map(Canvas& cv) {
     vec2 s = cv.size();
     // A navigator's chart: ocean blue with contour rings, a grid and compass rose.
     cv.fill([](vec2) { return -1.0f; }, Linear{vec2(0, 0), vec2(0, s.y), rgb(0x0e3a5a), rgb(0x06182a)});
-    cv.fill([&](vec2 p) {
+    cv.fill(steep([&](vec2 p) {
         float n = nz::fbm(p.x / s.x * 3.0f, p.y / s.y * 1.7f, 91u, 5);
         float band = std::fabs(std::fmod(n * 8.0f + 100.0f, 1.0f) - 0.5f);
         return (0.46f - band) * 12.0f;
-    }, rgb(0x6ad0ff, 0.18f), 2.0f);
-    cv.fill([&](vec2 p) {
+    }), rgb(0x6ad0ff, 0.18f), 2.0f);
+    cv.fill(steep([&](vec2 p) {
         float n = nz::fbm(p.x / s.x * 3.0f, p.y / s.y * 1.7f, 91u, 5);
         return (0.12f - n) * 60.0f;
-    }, rgb(0x2a6a5a, 0.55f), 3.0f);
+    }), rgb(0x2a6a5a, 0.55f), 3.0f);
     cv.fill([&](vec2 p) {
         float gx = std::fabs(std::fmod(p.x, s.x / 12.0f) - s.x / 24.0f), gy = std::fabs(std::fmod(p.y, s.x / 12.0f) - s.x / 24.0f);
         return s.x / 24.0f - 0.8f - std::max(gx, gy);
@@ -722,12 +724,12 @@ void draw_decoy(Canvas& cv) {
 void draw_roll(Canvas& cv) {
     round_button(cv, kBlue);
     vec2 s = cv.size(), c = s * 0.5f;
-    auto arc = [&](vec2 p) {
+    auto arc = steep([&](vec2 p) {
         float ring = sdf::ring(p, c, 0.22f * s.x, 0.035f * s.x);
         vec2 d = p - c;
         float ang = std::atan2(d.y, d.x);
         return sdf::intersect(ring, (std::fabs(ang + 0.3f) - 2.3f) * 0.22f * s.x);
-    };
+    });
     auto head = [&](vec2 p) {
         float a = -0.3f + 2.3f;
         vec2 tip = c + vec2(std::cos(a), std::sin(a)) * 0.22f * s.x;
@@ -799,12 +801,12 @@ void draw_radar_back(Canvas& cv) {
         cv.stroke([&](vec2 p) { return sdf::circle(p, c, r * float(i) / 3.0f); }, 1.5f, rgb(0x5affb0, 0.35f));
     cv.fill([&](vec2 p) { return sdf::intersect(disc(p), std::min(std::fabs(p.x - c.x), std::fabs(p.y - c.y)) - 0.7f); }, rgb(0x5affb0, 0.3f));
     // The sweep: a wedge that fades behind its leading edge.
-    cv.fill([&](vec2 p) {
+    cv.fill(steep([&](vec2 p) {
         vec2 d = p - c;
         float ang = std::atan2(d.y, d.x);
         float behind = std::fmod(ang + kPi * 0.5f + 4.0f * kPi, 2.0f * kPi);
         return sdf::intersect(disc(p), behind < 1.2f ? -1.0f : 1.0f);
-    }, [&](vec2 p) {
+    }), [&](vec2 p) {
         vec2 d = p - c;
         float behind = std::fmod(std::atan2(d.y, d.x) + kPi * 0.5f + 4.0f * kPi, 2.0f * kPi);
         return rgb(0x5affb0, 0.35f * (1.0f - behind / 1.2f));
@@ -855,12 +857,12 @@ void draw_tilt(Canvas& cv) {
     for (int side = -1; side <= 1; side += 2) {
         float fs = float(side);
         vec2 c = s * 0.5f;
-        auto arc = [&](vec2 p) {
+        auto arc = steep([&](vec2 p) {
             float ring = sdf::ring(p, c, 0.38f * s.x, 0.02f * s.x);
             vec2 d = p - c;
             float ang = std::atan2(d.x * fs, -d.y);
             return sdf::intersect(ring, (std::fabs(ang - 1.1f) - 0.45f) * 0.38f * s.x);
-        };
+        });
         float a = 1.1f + 0.45f;
         vec2 tip = c + vec2(fs * std::sin(a), -std::cos(a)) * 0.38f * s.x;
         vec2 t = vec2(fs * std::cos(a), std::sin(a));
