@@ -15,15 +15,20 @@
 
 namespace sk::gl::testing {
 
+// Made on first use and never torn down: unloading the GL driver at exit leaves its own
+// allocations behind for the leak checker to blame on us.
 inline HeadlessContext* shared_context(std::string* why = nullptr) {
     static std::string error;
-    static std::unique_ptr<HeadlessContext> ctx = [] {
-        auto c = std::make_unique<HeadlessContext>();
-        if (!c->create(error)) c.reset();
+    static HeadlessContext* ctx = [] {
+        auto* c = new HeadlessContext;
+        if (!c->create(error)) {
+            delete c;
+            c = nullptr;
+        }
         return c;
     }();
     if (why) *why = error;
-    return ctx.get();
+    return ctx;
 }
 
 // A square of side `size` centred on `centre`, facing -Z (towards a camera looking along +Z):
