@@ -410,6 +410,28 @@ TEST_F(WorldTest, WaterRipplesFollowItsTimeAndRepeat) {
     EXPECT_FALSE(near(pixel(a, kW / 2, kH / 4), rgb255(kBackground), 10)) << "the water is drawn";
 }
 
+// Colours along a slanted edge: only the two sides without smoothing, blends in between with.
+int edge_blends(const Image& img) {
+    int mixed = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const glm::ivec4 p = pixel(img, x, y);
+            mixed += !near(p, {255, 0, 0, 255}, 4) && !near(p, rgb255(kBackground), 4);
+        }
+    return mixed;
+}
+
+TEST_F(WorldTest, HighQualitySmoothsEdges) {
+    list.cameras.push_back(camera_at({0, 0, -3}, kAspect, kBackground));
+    add_mesh(quad_mesh(1.5f), make_material("red", ShaderKind::Unlit, {1, 0, 0, 1}),
+             at({0, 0, 0}) * glm::rotate(glm::mat4(1.0f), glm::radians(20.0f), glm::vec3(0, 0, 1)));
+    list.quality_level = 3;
+    EXPECT_EQ(edge_blends(draw()), 0);
+    list.quality_level = 5;
+    EXPECT_GT(edge_blends(draw()), 40) << "multisampled edges";
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), {255, 0, 0, 255})) << "and the middle as before";
+}
+
 TEST_F(WorldTest, LowResolutionTargetPresentsStretchedToTheWindow) {
     DrawCamera left = camera_at({0, 0, 0}, kAspect, {1, 0, 0, 1});
     left.viewport = {0, 0, 0.5f, 1};

@@ -173,8 +173,14 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
         }
         if (!text || e.text.empty()) continue;
         const int size = e.font_size > 0 ? e.font_size : (e.style.font_size > 0 ? e.style.font_size : default_size);
+        // Framed elements keep their text off the frame.
+        Rect area = e.rect;
+        if (e.kind != GuiKind::Label) {
+            const float px = std::min(6.0f, area.w * 0.1f), py = std::min(3.0f, area.h * 0.1f);
+            area = {area.x + px, area.y + py, area.w - 2 * px, area.h - 2 * py};
+        }
         text_quads_.clear();
-        text->quads(e.text, size, e.rect, e.style.alignment, e.style.word_wrap, e.style.bold, text_quads_);
+        text->quads(e.text, size, area, e.style.alignment, e.style.word_wrap, e.style.bold, text_quads_);
         stats.text_quads += static_cast<int>(text_quads_.size());
         for (const text::TextQuad& q : text_quads_) {
             begin_batch(0, q.page);

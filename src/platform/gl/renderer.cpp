@@ -106,6 +106,10 @@ struct Renderer::Impl {
     // Off-screen target.
     GLuint fbo = 0, color_tex = 0, depth_rb = 0;
     int target_w = 0, target_h = 0;
+    // Multisampled target drawn into at the high quality levels, resolved into `fbo`.
+    GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+    int msaa_w = 0, msaa_h = 0, msaa_samples = 0;
+    int max_samples = 0;
     GLuint present_fbo = 0;
     GLuint empty_vao = 0;
 
@@ -258,6 +262,7 @@ struct Renderer::Impl {
     }
 
     void ensure_target(int w, int h);
+    GLuint ensure_msaa(int w, int h, int samples);
     GpuTerrain& terrain_of(const Heightfield& f);
     void draw_camera(const DrawList& list, const DrawCamera& c, int rw, int rh);
     void draw_sky(const Material& sky);
@@ -284,6 +289,9 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m.ribbon_vbo);
     glDeleteVertexArrays(1, &m.empty_vao);
     glDeleteFramebuffers(1, &m.fbo);
+    glDeleteFramebuffers(1, &m.msaa_fbo);
+    glDeleteRenderbuffers(1, &m.msaa_color);
+    glDeleteRenderbuffers(1, &m.msaa_depth);
     glDeleteTextures(1, &m.color_tex);
     glDeleteRenderbuffers(1, &m.depth_rb);
 }
@@ -308,6 +316,7 @@ bool Renderer::init(std::string& error) {
             return false;
         }
     }
+    glGetIntegerv(GL_MAX_SAMPLES, &m.max_samples);
     glGenVertexArrays(1, &m.empty_vao);
     glGenVertexArrays(1, &m.ribbon_vao);
     glGenBuffers(1, &m.ribbon_vbo);
@@ -352,6 +361,35 @@ void Renderer::Impl::ensure_target(int w, int h) {
         first_error_where = "render target incomplete";
     }
     bound_tex.fill(0xFFFFFFFFu);
+}
+
+// The framebuffer to draw the frame into: the multisampled one when `samples` > 1 (made or
+// resized as needed), else the plain target.
+GLuint Renderer::Impl::ensure_msaa(int w, int h, int samples) {
+    samples = std::min(samples, max_samples);
+    if (samples <= 1) return fbo;
+    if (msaa_fbo && msaa_w == w && msaa_h == h && msaa_samples == samples) return msaa_fbo;
+    if (!msaa_fbo) {
+        glGenFramebuffers(1, &msaa_fbo);
+        glGenRenderbuffers(1, &msaa_color);
+        glGenRenderbuffers(1, &msaa_depth);
+    }
+    msaa_w = w;
+    msaa_h = h;
+    msaa_samples = samples;
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        max_samples = 0;  // this context cannot: draw without from now on
+        return fbo;
+    }
+    return msaa_fbo;
 }
 
 GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
@@ -472,7 +510,9 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     const std::uint64_t uploads_before = m.cache.uploads();
     m.cache.set_trilinear(m.quality >= 3);
     m.ensure_target(render_w, render_h);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    // Quality 4 smooths edges with 2 samples a pixel, 5 and up with 4.
+    const GLuint draw_fbo = m.ensure_msaa(render_w, render_h, m.quality >= 5 ? 4 : m.quality == 4 ? 2 : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo);
     glFrontFace(GL_CW);  // left-handed content: clockwise triangles face the viewer
     glCullFace(GL_BACK);
     glDisable(GL_SCISSOR_TEST);
@@ -504,6 +544,13 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     m.check("gui");
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (draw_fbo != m.fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.fbo);
+        glBlitFramebuffer(0, 0, render_w, render_h, 0, 0, render_w, render_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+        m.check("resolve");
+    }
     stats_.texture_uploads = static_cast<int>(m.cache.uploads() - uploads_before);
     m.sweep();
     stats_.cached_textures = static_cast<int>(m.cache.texture_count());
