@@ -562,9 +562,14 @@ void draw_captain(Canvas& cv) {
 void draw_hand(Canvas& cv) {
     vec2 s = cv.size();
     float u = s.x;
+    // The hand is drawn in its own 0..1 frame and set a little smaller and lower in the picture,
+    // so that the tap lines above the fingertip fit inside it.
+    const float k = 0.92f;
+    const vec2 at(0.5f, 0.535f);
+    auto place = [&](vec2 q) { return ((q - vec2(0.5f)) * k + at) * u; };
     // A gloved hand pointing up, as in a cartoon tutorial.
     auto shape = [&](vec2 p) {
-        vec2 q = p / u;
+        vec2 q = (p / u - at) / k + vec2(0.5f);
         float palm = sdf::box(q, vec2(0.52f, 0.66f), vec2(0.17f, 0.15f), 0.08f);
         float index = sdf::segment(q, vec2(0.42f, 0.55f), vec2(0.42f, 0.14f), 0.065f);
         float f2 = sdf::segment(q, vec2(0.54f, 0.55f), vec2(0.55f, 0.46f), 0.062f);
@@ -577,19 +582,24 @@ void draw_hand(Canvas& cv) {
         d = sdf::blend(d, f3, 0.02f);
         d = sdf::blend(d, f4, 0.02f);
         d = sdf::blend(d, thumb, 0.03f);
-        return std::min(d, cuff) * u;
+        return std::min(d, cuff) * k * u;
     };
-    // Motion lines above the fingertip: "tap here".
+    // Motion lines fanning out above the fingertip: "tap here".
+    const vec2 tip = place(vec2(0.42f, 0.14f));
     for (int i = -1; i <= 1; ++i) {
-        vec2 a = vec2(0.42f + 0.1f * float(i), 0.07f - 0.02f * float(std::abs(i))) * u;
-        vec2 dir = glm::normalize(vec2(float(i) * 0.6f, -1.0f));
-        cv.fill([&](vec2 p) { return sdf::segment(p, a, a + dir * 0.05f * u, 0.012f * u); }, rgb(0xffe27a));
+        float a = 0.7f * float(i);
+        vec2 dir(std::sin(a), -std::cos(a));
+        vec2 from = tip + dir * 0.1f * u, to = tip + dir * 0.15f * u;
+        cv.fill([&](vec2 p) { return sdf::segment(p, from, to, 0.011f * u); }, rgb(0xffe27a));
     }
-    draw_styled(cv, shape, 0.08f * s.y, 0.92f * s.y, Style{rgb(0xffffff), rgb(0xd4dbe6), rgb(0x1a1f2b), 0.025f, 0.3f, 0.5f});
+    draw_styled(cv, shape, place(vec2(0.5f, 0.08f)).y, place(vec2(0.5f, 0.92f)).y,
+                Style{rgb(0xffffff), rgb(0xd4dbe6), rgb(0x1a1f2b), 0.025f, 0.3f, 0.5f});
     // Knuckle creases.
     for (float x : {0.54f, 0.64f})
-        cv.fill([&](vec2 p) { return sdf::segment(p, vec2(x, 0.58f) * u, vec2(x + 0.01f, 0.64f) * u, 0.006f * u); }, vec4(0.3f, 0.35f, 0.45f, 0.6f));
-    cv.fill([&](vec2 p) { return sdf::segment(p, vec2(0.4f, 0.83f) * u, vec2(0.68f, 0.83f) * u, 0.007f * u); }, vec4(0.3f, 0.35f, 0.45f, 0.6f));
+        cv.fill([&](vec2 p) { return sdf::segment(p, place(vec2(x, 0.58f)), place(vec2(x + 0.01f, 0.64f)), 0.006f * u); },
+                vec4(0.3f, 0.35f, 0.45f, 0.6f));
+    cv.fill([&](vec2 p) { return sdf::segment(p, place(vec2(0.4f, 0.83f)), place(vec2(0.68f, 0.83f)), 0.007f * u); },
+            vec4(0.3f, 0.35f, 0.45f, 0.6f));
 }
 
 void draw_clouds(Canvas& cv, float y, float scale, vec4 col, std::uint32_t seed) {
