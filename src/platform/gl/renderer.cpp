@@ -204,6 +204,7 @@ struct Renderer::Impl {
         std::uint64_t& serial = program_serial[static_cast<std::size_t>(p)];
         if (serial != camera_serial) {
             serial = camera_serial;
+            bound_material = nullptr;  // the clock below overwrites a material's own "_Time"
             const GLint* L = pi.loc;
             glUniformMatrix4fv(L[U_ViewProj], 1, GL_FALSE, glm::value_ptr(view_proj));
             glUniform4fv(L[U_FogColor], 1, glm::value_ptr(env->fog_color));

@@ -2,6 +2,14 @@
 // lines, sky and fog, then the GUI with its text) into an off-screen target of the render
 // resolution, and scales that target up to the window. It needs a current GLES 3 context and
 // knows nothing of windows: the desktop front-end makes the context, tests make one with EGL.
+//
+// What the draw list's quality level changes:
+//   0-1  terrain one detail level coarser everywhere, bilinear mip filtering
+//   2    terrain full detail up to 1.5 chunks away, half to 4 chunks, quarter beyond
+//   3    full detail twice as far, trilinear filtering
+//   4    as 3 with 2x multisampling; 5 and up 4x (as far as the context allows)
+// GPU copies of meshes, textures and height fields are keyed by the object and its version;
+// copies nobody drew for 300 frames are deleted (checked every 120 frames).
 #pragma once
 #include <cstdint>
 #include <memory>
