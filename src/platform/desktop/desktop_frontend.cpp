@@ -6,6 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SK_PIN_LIBRARIES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SK_PIN_LIBRARIES 1
+#endif
+#endif
+#ifdef SK_PIN_LIBRARIES
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
@@ -22,11 +36,28 @@ namespace {
 
 constexpr float kMaxFrameTime = 0.1f;  // a hitch (a drag of the window, a breakpoint) is one slow frame
 
+// Sanitizer builds only: SDL and Mesa unload the GL driver and X11 at exit, before the leak
+// check runs, and a leak inside an unloaded library can be neither named nor suppressed. Keep
+// every library loaded so far in memory until the process ends.
+void pin_loaded_libraries() {
+#ifdef SK_PIN_LIBRARIES
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& n : names) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
 class SdlFrontend final : public DesktopFrontend {
 public:
     SdlFrontend(Engine& engine, bool touch) : engine_(engine), input_(std::make_unique<InputCollector>(touch)) {}
 
     ~SdlFrontend() override {
+        pin_loaded_libraries();
         renderer_.reset();  // its GL objects go while the context is still current
         text_.reset();
         input_.reset();  // closes its controllers and sensors while SDL still runs
@@ -98,6 +129,7 @@ public:
             return false;
         }
         text_ = std::make_unique<text::TextSystem>();
+        pin_loaded_libraries();
 
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(window_, &dw, &dh);
