@@ -92,6 +92,55 @@ TEST_F(GuiTest, LabelDrawsInsideItsRectAndNothingPastItsClip) {
     EXPECT_GT(lit_extent(paint(), 80, 20, kGw, 50).count, 0);
 }
 
+TEST_F(GuiTest, DefaultFontSizeIsAFortiethOfTheHeight) {
+    GuiElement e = label("Height", {10, 10, 180, 80}, 0);
+    list.gui.push_back(e);
+    Image by_default = draw(200, 400, shared_text());
+    list.gui[0].font_size = 400 / 40;
+    Image explicit_size = draw(200, 400, shared_text());
+    EXPECT_GT(lit_extent(by_default, 0, 0, 200, 400).count, 20);
+    EXPECT_EQ(by_default.rgba, explicit_size.rgba);
+}
+
+TEST_F(GuiTest, GlyphsNewToTheAtlasShowUpInLaterFrames) {
+    // An atlas of its own, so that no other test has drawn these glyphs before.
+    const std::string dir = "/usr/share/fonts/truetype/noto/";
+    text::TextSystem fresh({{dir + "NotoSans-Regular.ttf", 0, ""}});
+    list.gui.push_back(label("x", {10, 10, 80, 30}, 18));
+    Image first = draw(kGw, kGh, &fresh);
+    EXPECT_GT(lit_extent(first, 10, 10, 90, 40).count, 5);
+    // Glyphs drawn into the atlas after its first upload must reach the GPU too.
+    list.gui.push_back(label("QWZ", {100, 10, 80, 30}, 18));
+    Image second = draw(kGw, kGh, &fresh);
+    EXPECT_GT(lit_extent(second, 100, 10, 180, 40).count, 30);
+    EXPECT_GT(renderer.stats().texture_uploads, 0);
+}
+
+TEST_F(GuiTest, ElementsDrawInListOrder) {
+    auto solid = [&](glm::vec4 c) {
+        Image img(1, 1);
+        img.set_pixel(0, 0, c);
+        auto t = make_texture("solid", img);
+        textures.push_back(t);
+        GuiElement e;
+        e.kind = GuiKind::Texture;
+        e.texture = t;
+        return e;
+    };
+    GuiElement red = solid({1, 0, 0, 1}), blue = solid({0, 0, 1, 1});
+    red.rect = {20, 20, 100, 50};
+    blue.rect = {60, 30, 100, 50};
+    list.gui = {red, blue};
+    EXPECT_TRUE(near(gui_pixel(paint(), 90, 50), {0, 0, 255, 255}));
+    list.gui = {blue, red};
+    EXPECT_TRUE(near(gui_pixel(paint(), 90, 50), {255, 0, 0, 255}));
+    // A clip on the later one shows the earlier one outside it.
+    list.gui[1].clip = {20, 20, 50, 50};
+    Image img = paint();
+    EXPECT_TRUE(near(gui_pixel(img, 90, 50), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(gui_pixel(img, 40, 40), {255, 0, 0, 255}));
+}
+
 struct AlignCase {
     const char* name;
     TextAnchor anchor;

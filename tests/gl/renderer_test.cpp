@@ -191,6 +191,11 @@ TEST_F(TerrainTest, ChunksOutsideTheFrustumAreCulled) {
     draw();
     EXPECT_EQ(renderer.stats().terrain_chunks_drawn, 0);
     EXPECT_EQ(renderer.stats().terrain_chunks_culled, 64);
+
+    // The terrain's own transform places the chunks: moved in front of that camera, it shows.
+    list.terrains[0].model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -300));
+    draw();
+    EXPECT_GT(renderer.stats().terrain_chunks_drawn, 0);
 }
 
 TEST_F(TerrainTest, DistantChunksDrawWithLessDetail) {
@@ -314,6 +319,18 @@ TEST_F(WorldTest, LinesAreCameraFacingRibbonsWithPointColours) {
     EXPECT_GT(right.b, 150);
     EXPECT_LT(right.r, 100);
     EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2 + 20), rgb255(kBackground))) << "a thin ribbon, not a wall";
+
+    // From straight above the ribbon still faces the camera and keeps its width.
+    DrawCamera above = camera_at({0, 10, 0}, kAspect, kBackground);
+    above.position = {0, 10, 0};
+    above.view = glm::inverse(glm::translate(glm::mat4(1.0f), above.position) *
+                              glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    list.cameras = {above};
+    img = draw();
+    int rows = 0;
+    for (int y = 0; y < kH; ++y) rows += !near(pixel(img, kW / 2, y), rgb255(kBackground), 10);
+    EXPECT_GE(rows, 6) << "about 1 unit wide at 10 units";
+    EXPECT_LE(rows, 10);
 }
 
 TEST_F(WorldTest, BumpedTextureVersionUploadsAgain) {
