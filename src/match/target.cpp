@@ -252,6 +252,15 @@ void target::on_spaw() {
     if (Object* sp = spawn.get()) {
         object().set_position(sp->position());
         object().set_rotation(sp->rotation());
+        // The flight controller sets the orientation from its own steering state every frame,
+        // which would turn the plane straight back to the heading it died with: it flies on
+        // level from the spawn point's heading instead, as at the start of the match.
+        if (auto* fly = object().get<avionokret>()) {
+            const float heading = object().euler_angles().y;
+            fly->yy = fly->yyy = fly->yy1 = heading;
+            fly->xx = fly->xxx = fly->xx1 = 0.0f;
+            fly->xrot = 0.0f;
+        }
     }
     if (dd == 1) object().set_tag(vocab::tag::player);
     down_ = false;
