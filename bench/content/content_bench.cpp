@@ -116,27 +116,38 @@ void BM_ModelsBuildAll(benchmark::State& state) {
 BENCHMARK(BM_ModelsBuildAll)->Unit(benchmark::kMillisecond);
 
 // Everything a launch makes: all four maps with their materials, skies and water, every layer
-// and every picture. Cold is a first launch; cached is every launch after it.
-void BM_StartupAll(benchmark::State& state) {
-    bench_cache();
-    const bool cached = state.range(0) != 0;
-    set_cache_enabled(cached);
-    auto everything = [] {
-        for (int m = 0; m < kMapCount; ++m) {
-            benchmark::DoNotOptimize(make_terrain(m));
-            benchmark::DoNotOptimize(make_terrain_material(m));
-            benchmark::DoNotOptimize(make_sky_material(m, 0));
-            benchmark::DoNotOptimize(make_sky_material(m, 1));
-            benchmark::DoNotOptimize(make_water_material(m));
-        }
-        for (std::string_view n : texture_names()) benchmark::DoNotOptimize(make_texture_by_name(n));
-        for (std::string_view n : picture_names()) benchmark::DoNotOptimize(make_picture(n));
-    };
-    if (cached) everything();
-    for (auto _ : state) everything();
-    state.SetLabel(cached ? "cached" : "cold");
+// and every picture.
+void make_everything() {
+    for (int m = 0; m < kMapCount; ++m) {
+        benchmark::DoNotOptimize(make_terrain(m));
+        benchmark::DoNotOptimize(make_terrain_material(m));
+        benchmark::DoNotOptimize(make_sky_material(m, 0));
+        benchmark::DoNotOptimize(make_sky_material(m, 1));
+        benchmark::DoNotOptimize(make_water_material(m));
+    }
+    for (std::string_view n : texture_names()) benchmark::DoNotOptimize(make_texture_by_name(n));
+    for (std::string_view n : picture_names()) benchmark::DoNotOptimize(make_picture(n));
 }
-BENCHMARK(BM_StartupAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 0: cache off (every launch regenerates); 1: first launch, empty cache (generate and write);
+// 2: every later launch (read everything back).
+void BM_StartupAll(benchmark::State& state) {
+    BenchCache& cache = bench_cache();
+    const int mode = int(state.range(0));
+    set_cache_enabled(mode != 0);
+    if (mode == 2) make_everything();
+    for (auto _ : state) {
+        if (mode == 1) {
+            state.PauseTiming();
+            std::error_code ec;
+            fs::remove_all(cache.dir, ec);
+            state.ResumeTiming();
+        }
+        make_everything();
+    }
+    state.SetLabel(mode == 0 ? "cache off" : mode == 1 ? "first launch" : "cached");
+}
+BENCHMARK(BM_StartupAll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

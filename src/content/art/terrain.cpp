@@ -319,8 +319,7 @@ Surface classify(int map, const Heightfield& hf, float u, float v, std::uint32_t
 
 namespace {
 
-Image draw_map_picture(int map, std::uint32_t seed) {
-    HeightfieldPtr hf = make_terrain(map, seed);
+Image draw_map_picture(int map, std::uint32_t seed, const HeightfieldPtr& hf) {
     const int n = 256;
     Image img(n, n);
     for (int r = 0; r < n; ++r)
@@ -368,15 +367,21 @@ Image draw_map_picture(int map, std::uint32_t seed) {
     return img;
 }
 
-}  // namespace
-
-TexturePtr make_map_picture(int index, std::uint32_t seed) {
-    index = clamp_map(index);
-    Image img = cache::image("map" + std::to_string(index), seed, [&] { return draw_map_picture(index, seed); });
+// `hf` is the map's terrain when the caller has it already; otherwise it is made only if the
+// picture has to be drawn.
+TexturePtr map_picture(int index, std::uint32_t seed, HeightfieldPtr hf) {
+    Image img = cache::image("map" + std::to_string(index), seed, [&] {
+        if (!hf) hf = make_terrain(index, seed);
+        return draw_map_picture(index, seed, hf);
+    });
     auto t = make_texture("map_" + std::string(kMapNames[index]), std::move(img));
     t->wrap = TextureWrap::Clamp;
     return t;
 }
+
+}  // namespace
+
+TexturePtr make_map_picture(int index, std::uint32_t seed) { return map_picture(clamp_map(index), seed, nullptr); }
 
 MaterialPtr make_terrain_material(int map, std::uint32_t seed) {
     map = clamp_map(map);
@@ -407,7 +412,7 @@ MaterialPtr make_terrain_material(int map, std::uint32_t seed) {
     auto ctrl = make_texture("control_" + info.name, std::move(control));
     ctrl->wrap = TextureWrap::Clamp;
     mat->set_texture("_Control", ctrl);
-    mat->set_texture("_MainTex", make_map_picture(map, seed));
+    mat->set_texture("_MainTex", map_picture(map, seed, hf));
     // One repeat of a layer covers about 25 world units: fine enough to read as ground from a
     // low pass, coarse enough that the repetition is not obvious from altitude.
     const float repeats = info.size / 25.0f;
