@@ -100,7 +100,7 @@ BENCHMARK(BM_LinkedCalls);
 
 void BM_Encode(benchmark::State& state) {
     Message rpc = Rpc{1, make_view_id(1, 5), Target::All, "DestroySpaceship", {}};
-    Message sync = Sync{1, make_view_id(1, 5), 77, Vec3(1, 2, 3), Quat(1, 0, 0, 0)};
+    Message sync = Sync{1, make_view_id(1, 5), 77, 5000, Vec3(1, 2, 3), Quat(1, 0, 0, 0)};
     const Message& m = state.range(0) == 0 ? rpc : sync;
     std::vector<std::uint8_t> out;
     out.reserve(kMaxPacket);
@@ -114,7 +114,7 @@ BENCHMARK(BM_Encode)->Arg(0)->Arg(1)->ArgNames({"sync"});
 
 void BM_Decode(benchmark::State& state) {
     Message rpc = Rpc{1, make_view_id(1, 5), Target::All, "DestroySpaceship", {}};
-    Message sync = Sync{1, make_view_id(1, 5), 77, Vec3(1, 2, 3), Quat(1, 0, 0, 0)};
+    Message sync = Sync{1, make_view_id(1, 5), 77, 5000, Vec3(1, 2, 3), Quat(1, 0, 0, 0)};
     std::vector<std::uint8_t> packet = encode(state.range(0) == 0 ? rpc : sync);
     Message out;
     for (auto _ : state) benchmark::DoNotOptimize(decode(packet, out));

@@ -3,6 +3,7 @@
 // of its next frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "net_helpers.h"
@@ -136,6 +137,7 @@ struct TargetCase {
     bool runs_on_sender;
     bool runs_on_other;
 };
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 class CallTargets : public Linked, public ::testing::WithParamInterface<TargetCase> {};
 
@@ -217,6 +219,7 @@ struct LateCase {
     Target target;
     bool replayed;
 };
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 
 class LateJoiner : public Linked, public ::testing::WithParamInterface<LateCase> {};
 
@@ -336,6 +339,7 @@ TEST_F(Linked, TheOtherCopyFollowsTheOwnersPoseSmoothly) {
     Object* plane = a.net().spawn("plane", Vec3(0), q0());
     pump(1);
     Object* copy = b.only("plane");
+    copy->get<NetworkView>()->extrapolate = false;  // the easing alone
     plane->set_position(Vec3(0, 0, 100));
     plane->set_rotation(euler(0, 90, 0));
     pump(6);  // the next update at 15 per second
@@ -383,9 +387,83 @@ TEST_F(Linked, PosesAreSentAtMostAtTheSendRateAndAStillObjectOnlyAsAKeepalive) {
     before = a.net().stats().syncs_sent;
     for (int i = 0; i < 120; ++i) pump(1);  // two seconds standing still
     std::uint64_t still = a.net().stats().syncs_sent - before;
-    EXPECT_GE(still, 1u);
-    EXPECT_LE(still, 3u);
+    EXPECT_GE(still, 2u);  // the one that says it stopped, and keepalives
+    EXPECT_LE(still, 4u);
     EXPECT_EQ(b.only("map")->position(), Vec3(0));
+}
+
+// Two planes flying side by side at 100 units per second; the other device follows one with the
+// owner's velocity carried on between updates, the other with easing alone.
+TEST_F(Linked, ACopyThatCarriesOnKeepsUpWithASteadyFlight) {
+    both_in_room();
+    Object* p1 = a.net().spawn("plane", Vec3(0), q0());
+    Object* p2 = a.net().spawn("plane", Vec3(0, 10, 0), q0());
+    pump(1);
+    Object* c1 = remote_copy(b, p1);
+    Object* c2 = remote_copy(b, p2);
+    c2->get<NetworkView>()->extrapolate = false;
+    float worst_carried = 0.0f, worst_eased = 0.0f, best_eased = 1e9f;
+    for (int i = 0; i < 180; ++i) {
+        p1->translate(Vec3(0, 0, 100.0f / 60.0f));
+        p2->translate(Vec3(0, 0, 100.0f / 60.0f));
+        pump(1);
+        if (i < 60) continue;  // settled after a second
+        worst_carried = std::max(worst_carried, glm::length(c1->position() - p1->position()));
+        float eased = glm::length(c2->position() - p2->position());
+        worst_eased = std::max(worst_eased, eased);
+        best_eased = std::min(best_eased, eased);
+    }
+    EXPECT_NEAR(c1->get<NetworkView>()->remote_velocity().z, 100.0f, 2.0f);
+    EXPECT_LT(worst_carried, 1.0f);
+    EXPECT_GT(best_eased, 5.0f);  // trails by about speed / smoothing and the update interval
+    EXPECT_LT(worst_eased, 25.0f);
+}
+
+TEST_F(Linked, ACopyStopsWhereTheOwnerStopped) {
+    both_in_room();
+    Object* plane = a.net().spawn("plane", Vec3(0), q0());
+    pump(1);
+    for (int i = 0; i < 60; ++i) {
+        plane->translate(Vec3(0, 0, 2));
+        pump(1);
+    }
+    Object* copy = remote_copy(b, plane);
+    float furthest = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        pump(1);
+        furthest = std::max(furthest, copy->position().z);
+    }
+    EXPECT_EQ(copy->get<NetworkView>()->remote_velocity(), Vec3(0));
+    EXPECT_LT(glm::length(copy->position() - plane->position()), 0.01f);
+    // It may run on until the update that says the plane stopped (at most a send interval, 8
+    // units at 120 per second), not for the whole extrapolation time (36 units).
+    EXPECT_LT(furthest, plane->position().z + 12.0f);
+}
+
+TEST_F(Linked, ALateJoinerFindsAMovedObjectWhereItIsNow) {
+    attach(a, link_a);
+    attach(b, link_b);
+    pump(1);
+    a.net().create_room("friends");
+    pump(1);
+    Object* plane = a.net().spawn("plane", Vec3(0), q0());
+    pump(1);
+    plane->set_position(Vec3(40, 0, 0));
+    plane->set_rotation(euler(0, 45, 0));
+    // Alone in the room nothing is sent; a second player arrives, then the owner's next update.
+    b.net().join_room("friends");
+    pump(6);
+    Device c("c");
+    c.net().set_transport(hub.endpoint());
+    c.net().connect();
+    c.step();
+    // The room is for anyone: join it as a third.
+    ASSERT_TRUE(c.net().join_room("friends"));
+    c.step();
+    Object* copy = c.only("plane");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->position(), Vec3(40, 0, 0));
+    EXPECT_LT(angle_between(copy->rotation(), plane->rotation()), 1e-3f);
 }
 
 TEST_F(Linked, AStaleOrForeignPoseIsDropped) {
@@ -398,9 +476,9 @@ TEST_F(Linked, AStaleOrForeignPoseIsDropped) {
     auto* v = copy->get<NetworkView>();
     ASSERT_TRUE(v->has_remote_pose());
     ViewId id = v->id();
-    link_b->inject(encode(Sync{a.net().local_player(), id, 0, Vec3(-99, 0, 0), q0()}));  // older
-    link_b->inject(encode(Sync{3, id, 1000, Vec3(-99, 0, 0), q0()}));                     // not the owner
-    link_b->inject(encode(Sync{b.net().local_player(), id, 1000, Vec3(-99, 0, 0), q0()}));  // not the owner
+    link_b->inject(encode(Sync{a.net().local_player(), id, 0, 0, Vec3(-99, 0, 0), q0()}));  // older
+    link_b->inject(encode(Sync{3, id, 1000, 0, Vec3(-99, 0, 0), q0()}));                     // not the owner
+    link_b->inject(encode(Sync{b.net().local_player(), id, 1000, 0, Vec3(-99, 0, 0), q0()}));  // not the owner
     std::uint64_t dropped = b.net().stats().syncs_dropped;
     pump(1);
     EXPECT_EQ(b.net().stats().syncs_dropped, dropped + 3);
@@ -487,6 +565,7 @@ struct JoinCase {
     bool joins;
     JoinRefusal reason;
 };
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
 
 class Joining : public Linked, public ::testing::WithParamInterface<JoinCase> {};
 
@@ -541,6 +620,7 @@ struct HostileCase {
     std::function<std::vector<std::uint8_t>(PlayerId a, PlayerId b, ViewId a_plane)> packet;
     std::uint64_t NetStats::*counter;
 };
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class Hostile : public Linked, public ::testing::WithParamInterface<HostileCase> {};
 
@@ -599,7 +679,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](PlayerId a, PlayerId, ViewId v) { return encode(Rpc{a, v, Target::All, "format_disk", {}}); },
                     &NetStats::rpcs_unhandled},
         HostileCase{"PoseFromAStranger",
-                    [](PlayerId, PlayerId, ViewId v) { return encode(Sync{3, v, 5, Vec3(9, 9, 9), Quat(1, 0, 0, 0)}); },
+                    [](PlayerId, PlayerId, ViewId v) { return encode(Sync{3, v, 5, 0, Vec3(9, 9, 9), Quat(1, 0, 0, 0)}); },
                     &NetStats::syncs_dropped},
         HostileCase{"SecondJoinReply",
                     [](PlayerId a, PlayerId b, ViewId) { return encode(Joined{"elsewhere", b, b, {a, b}}); },
@@ -653,7 +733,7 @@ TEST_F(Linked, TheRoomServerRefusesWhatAClientMayNotDo) {
     refused = hub.server_stats().refused_messages;
     rogue->send(encode(Spawn{bp, make_view_id(bp, 500), "plane", Vec3(0), q0()}), true);  // b's identity
     rogue->send(encode(Spawn{bp, bid, "plane", Vec3(0), q0()}), true);                    // taken
-    rogue->send(encode(Sync{bp, bid, 99, Vec3(-5, 0, 0), q0()}), true);                 // not its object
+    rogue->send(encode(Sync{bp, bid, 99, 0, Vec3(-5, 0, 0), q0()}), true);                 // not its object
     rogue->send(encode(Destroy{bp, bid}), true);                                        // not its, not master
     rogue->send(encode(PlayerLeft{bp, 0}), true);                                       // the server's to say
     rogue->send(encode(Rpc{bp, make_view_id(bp, 77), Target::All, "des", {}}), true);  // no such object

@@ -20,6 +20,7 @@ struct Sample {
     std::string name;
     Message message;
 };
+void PrintTo(const Sample& c, std::ostream* os) { *os << c.name; }
 
 std::vector<Sample> samples() {
     Quat turned = glm::normalize(Quat(0.9f, 0.1f, -0.3f, 0.2f));
@@ -41,7 +42,7 @@ std::vector<Sample> samples() {
                   std::string("čaj ☕"), Vec3(1, 2, 3)}}},
         {"RpcLongestString", Rpc{1, 1u << kViewOwnerShift | 1u, Target::Others, std::string(kMaxName, 'n'),
                                  Args{std::string(kMaxStringArg, 'x')}}},
-        {"Sync", Sync{3, make_view_id(3, 4), 0xfffffffeu, Vec3(-1.0f, 0.0f, 1e6f), turned}},
+        {"Sync", Sync{3, make_view_id(3, 4), 0xfffffffeu, 123456789u, Vec3(-1.0f, 0.0f, 1e6f), turned}},
     };
 }
 
@@ -98,6 +99,7 @@ struct Bad {
     Bytes packet;
     DecodeError expected;
 };
+void PrintTo(const Bad& c, std::ostream* os) { *os << c.name; }
 
 void u16(Bytes& b, std::uint16_t v) {
     b.push_back(static_cast<std::uint8_t>(v));
@@ -203,6 +205,8 @@ std::vector<Bad> bad_packets() {
     }
     v.push_back({"SpawnNaNPosition", spawn_with(Vec3(nan, 0, 0), Quat(1, 0, 0, 0)), DecodeError::BadValue});
     v.push_back({"SpawnInfinitePosition", spawn_with(Vec3(0, inf, 0), Quat(1, 0, 0, 0)), DecodeError::BadValue});
+    v.push_back({"SpawnBeyondTheWorld", spawn_with(Vec3(0, 0, 2 * kMaxCoordinate), Quat(1, 0, 0, 0)),
+                 DecodeError::BadValue});
     v.push_back({"SpawnZeroRotation", spawn_with(Vec3(0), Quat(0, 0, 0, 0)), DecodeError::BadValue});
     v.push_back({"SpawnNaNRotation", spawn_with(Vec3(0), Quat(nan, 0, 0, 0)), DecodeError::BadValue});
     v.push_back({"SpawnHugeRotation", spawn_with(Vec3(0), Quat(3e38f, 3e38f, 0, 0)), DecodeError::BadValue});
@@ -274,6 +278,7 @@ struct Unsendable {
     std::string name;
     Message message;
 };
+void PrintTo(const Unsendable& c, std::ostream* os) { *os << c.name; }
 
 class Refused : public ::testing::TestWithParam<Unsendable> {};
 
@@ -290,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         Unsendable{"EmptyRoom", JoinRequest{"", JoinMode::Create, 0}},
         Unsendable{"LongTemplate", Spawn{1, 1, std::string(kMaxName + 1, 't'), Vec3(0), Quat(1, 0, 0, 0)}},
         Unsendable{"NaNSpawn", Spawn{1, 1, "rocket", Vec3(std::nanf(""), 0, 0), Quat(1, 0, 0, 0)}},
-        Unsendable{"ZeroRotationSync", Sync{1, 1, 1, Vec3(0), Quat(0, 0, 0, 0)}},
+        Unsendable{"ZeroRotationSync", Sync{1, 1, 1, 0, Vec3(0), Quat(0, 0, 0, 0)}},
         Unsendable{"TooManyArgs", Rpc{1, 1, Target::All, "cccc", Args(kMaxArgs + 1, Value{true})}},
         Unsendable{"LongStringArg", Rpc{1, 1, Target::All, "cccc", Args{std::string(kMaxStringArg + 1, 's')}}},
         Unsendable{"BadUtf8Arg", Rpc{1, 1, Target::All, "cccc", Args{std::string("\xff")}}},

@@ -261,7 +261,8 @@ void Network::forget(NetworkView& view) {
 
 void Network::send_sync(NetworkView& view) {
     Object& o = view.object();
-    Sync m{local_, view.id_, ++view.seq_out_, o.position(), o.rotation()};
+    const auto ms = static_cast<std::uint32_t>(static_cast<std::uint64_t>(engine_.time().realtime * 1000.0 + 0.5));
+    Sync m{local_, view.id_, ++view.seq_out_, ms, o.position(), o.rotation()};
     ++stats_.syncs_sent;
     send(m);
 }
@@ -407,6 +408,19 @@ void Network::on_sync(const Sync& s) {
         ++stats_.syncs_dropped;
         return;
     }
+    // Velocity from two updates that came at the pace the owner sends while moving; after a
+    // pause or a jump (a respawn) the copy does not run on.
+    Vec3 vel(0.0f);
+    if (v->has_remote_ && v->send_rate > 0.0f) {
+        const auto dms = static_cast<std::int32_t>(s.time_ms - v->remote_time_ms_);
+        Vec3 moved = s.position - v->remote_pos_;
+        if (dms > 0 && dms <= static_cast<std::int32_t>(2500.0f / v->send_rate) &&
+            glm::length(moved) <= v->snap_distance)
+            vel = moved / (static_cast<float>(dms) / 1000.0f);
+    }
+    v->velocity_ = vel;
+    v->remote_time_ms_ = s.time_ms;
+    v->received_at_ = engine_.time().realtime;
     v->seq_in_ = s.seq;
     v->has_remote_ = true;
     v->remote_pos_ = s.position;
@@ -425,17 +439,26 @@ bool NetworkView::rpc(std::string_view name, Target target, Args args) {
 
 void NetworkView::update() {
     if (!networked() || is_mine() || !sync_transform || !has_remote_) return;
+    // Network time is real time: the copies follow at the pace the owner's clock keeps.
+    const float dt = engine().time().unscaled_dt;
+    const double since = engine().time().realtime - received_at_;
+    const bool running = extrapolate && since < max_extrapolation;
+    Vec3 target = remote_pos_;
+    if (extrapolate) target += velocity_ * static_cast<float>(std::min<double>(since, max_extrapolation));
     Object& o = object();
     Vec3 p = o.position();
     Quat r = o.rotation();
-    if (p == remote_pos_ && r == remote_rot_) return;
-    if (glm::length(remote_pos_ - p) > snap_distance) {
-        o.set_position(remote_pos_);
+    if (p == target && r == remote_rot_) return;
+    if (glm::length(target - p) > snap_distance) {
+        o.set_position(target);
         o.set_rotation(remote_rot_);
         return;
     }
-    float t = clamp(smoothing * engine().dt(), 0.0f, 1.0f);
-    o.set_position(lerp(p, remote_pos_, t));
+    // Moving with the owner and easing out the remaining error: a copy at a steady speed keeps
+    // up instead of trailing by speed / smoothing.
+    if (running) p += velocity_ * dt;
+    float t = clamp(smoothing * dt, 0.0f, 1.0f);
+    o.set_position(lerp(p, target, t));
     o.set_rotation(slerp(r, remote_rot_, t));
 }
 
@@ -447,7 +470,9 @@ void NetworkView::late_update() {
     Vec3 p = o.position();
     Quat r = o.rotation();
     bool moved = p != sent_pos_ || r != sent_rot_;
-    if (!moved && now - last_send_ < keepalive) return;
+    // Once it stops, one more update says so (the copies stop running on); then only keepalives.
+    if (!moved && rest_sent_ && now - last_send_ < keepalive) return;
+    rest_sent_ = !moved;
     last_send_ = now;
     sent_pos_ = p;
     sent_rot_ = r;

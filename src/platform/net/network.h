@@ -208,6 +208,10 @@ public:
     float keepalive = 1.0f;      // s: a pose that has not changed is sent again this often
     float smoothing = 10.0f;     // 1/s: the other copies close this fraction of the gap per second
     float snap_distance = 300.0f;  // units: a copy further off than this jumps to the pose
+    // The other copies carry on at the owner's last velocity between updates, for at most this
+    // long after the newest one, so a fast plane or rocket is not drawn a few updates behind.
+    bool extrapolate = true;
+    float max_extrapolation = 0.3f;  // s
 
     ViewId id() const { return id_; }
     PlayerId owner() const { return owner_; }
@@ -221,6 +225,8 @@ public:
     bool has_remote_pose() const { return has_remote_; }
     Vec3 remote_position() const { return remote_pos_; }
     Quat remote_rotation() const { return remote_rot_; }
+    // The owner's velocity as told by its last two updates (zero after a pause or a jump).
+    Vec3 remote_velocity() const { return velocity_; }
 
     void update() override;
     void late_update() override;
@@ -237,7 +243,11 @@ private:
     bool has_remote_ = false;
     Vec3 remote_pos_{0.0f};
     Quat remote_rot_{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint32_t remote_time_ms_ = 0;
+    Vec3 velocity_{0.0f};
+    double received_at_ = 0.0;
     double last_send_ = -1e9;
+    bool rest_sent_ = true;  // the pose last sent shows the object still
     Vec3 sent_pos_{0.0f};
     Quat sent_rot_{1.0f, 0.0f, 0.0f, 0.0f};
 };

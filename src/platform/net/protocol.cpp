@@ -56,7 +56,11 @@ bool valid_utf8(std::string_view s, bool allow_control) {
 
 bool valid_arg_string(std::string_view s) { return s.size() <= kMaxStringArg && valid_utf8(s, true); }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Finite and inside the world's bounds: no peer can move an object where arithmetic overflows.
+bool finite(Vec3 v) {
+    auto ok = [](float f) { return std::isfinite(f) && std::fabs(f) <= kMaxCoordinate; };
+    return ok(v.x) && ok(v.y) && ok(v.z);
+}
 bool usable(const Quat& q) {
     if (!std::isfinite(q.w) || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) return false;
     float len2 = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
@@ -199,6 +203,7 @@ void write_body(Writer& w, const Message& m) {
                 w.u16(x.sender);
                 w.u32(x.view);
                 w.u32(x.seq);
+                w.u32(x.time_ms);
                 w.vec3(x.position);
                 w.quat(x.rotation);
             }
@@ -245,7 +250,9 @@ public:
     }
     Vec3 vec3() {
         float x = f32(), y = f32(), z = f32();
-        return Vec3(x, y, z);
+        Vec3 v(x, y, z);
+        if (ok() && !finite(v)) fail(DecodeError::BadValue);
+        return v;
     }
     Quat quat() {
         float w = f32(), x = f32(), y = f32(), z = f32();
@@ -385,6 +392,7 @@ Message read_body(Reader& r, std::size_t kind) {
             x.sender = r.player(true);
             x.view = r.u32();
             x.seq = r.u32();
+            x.time_ms = r.u32();
             x.position = r.vec3();
             x.rotation = r.quat();
             return x;

@@ -3,7 +3,8 @@
 // Every packet is one message: a version byte, a kind byte, then the kind's fields, little-endian,
 // fixed width; strings carry their byte length first. Decoding trusts nothing: a packet that is
 // truncated, too long, of another version or an unknown kind, with a string that is too long, not
-// UTF-8 or holds control characters, with a float that is not finite, a zero rotation, an unknown
+// UTF-8 or holds control characters, with a float that is not finite, a point beyond the world's
+// bounds, a zero rotation, an unknown
 // call target or bytes left over is rejected whole and leaves nothing behind. A hostile peer can
 // make us drop its packet, never crash or hold a half-built message.
 #pragma once
@@ -32,6 +33,7 @@ inline constexpr std::size_t kMaxStringArg = 512;      // bytes: a string argume
 inline constexpr std::size_t kMaxArgs = 16;            // arguments of one call
 inline constexpr std::size_t kMaxPlayersListed = 64;   // players named in one join reply
 inline constexpr PlayerId kMaxPlayerId = 4095;
+inline constexpr float kMaxCoordinate = 1.0e7f;        // units from the origin on any axis
 inline constexpr int kViewOwnerShift = 20;
 inline constexpr ViewId kViewsPerPlayer = ViewId{1} << kViewOwnerShift;
 
@@ -112,6 +114,7 @@ struct Sync {
     PlayerId sender = 0;
     ViewId view = 0;
     std::uint32_t seq = 0;  // per view; an older pose than the last one applied is dropped
+    std::uint32_t time_ms = 0;  // the sender's unscaled clock when the pose was taken (wraps)
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool operator==(const Sync&) const = default;

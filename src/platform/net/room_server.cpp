@@ -123,6 +123,13 @@ void RoomServer::handle(ClientId from, Client& c, Message& m) {
             return;
         }
         sync->sender = me;
+        // A late joiner then finds the object where it is now, not where it was spawned.
+        for (Message& b : r.buffer)
+            if (auto* sp = std::get_if<Spawn>(&b); sp && sp->view == sync->view) {
+                sp->position = sync->position;
+                sp->rotation = sync->rotation;
+                break;
+            }
         to_others(r, me, m);
     } else {
         // What only a server says (join replies, arrivals, departures) is no client's to send.
