@@ -130,7 +130,7 @@ void build_demo(Engine& engine) {
     const Flight flights[] = {
         {3, 170.0f, kLeaderPhase, 60.0f, 0.0f},
         {7, 148.0f, kLeaderPhase + 0.15f, 66.0f, 0.0f},
-        {11, 180.0f, kLeaderPhase + 0.28f, 56.0f, 0.0f},
+        {11, 182.0f, kLeaderPhase + 0.34f, 74.0f, 0.0f},
         {14, 165.0f, kLeaderPhase + 0.55f, 82.0f, 0.0f},
     };
     float top = 0.0f;
@@ -183,9 +183,11 @@ void build_demo(Engine& engine) {
 
     // The radar: straight down over the circles, in the top-right corner, square on screen.
     Object& radar = engine.create("radar camera");
-    // Low over the flight, so that the fog (measured from the camera) leaves the map clear.
+    // Low over the flight, so that the fog (measured from the camera) leaves the map clear;
+    // north up, the leader in the middle.
     radar.set_position(Vec3(centre.x, top + 140.0f, centre.z));
     radar.look_at(Vec3(centre.x, 0.0f, centre.z), kForward);
+    radar.add<TopDownFollow>().target = &leader;
     auto& r = radar.add<Camera>();
     r.orthographic = true;
     r.orthographic_size = 260.0f;
@@ -218,6 +220,12 @@ void CirclingFlight::update() {
     float climb = glm::degrees(std::atan2(bob * 3.0f * std::cos(a * 3.0f), radius));
     object().set_position(pos);
     object().set_rotation(euler(-climb, glm::degrees(a) + 90.0f, -bank));
+}
+
+void TopDownFollow::late_update() {
+    if (!target) return;
+    Vec3 p = object().position(), t = target->position();
+    object().set_position(Vec3(t.x, p.y, t.z));
 }
 
 void Spin::update() {

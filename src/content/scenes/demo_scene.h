@@ -79,6 +79,13 @@ private:
     bool placed_ = false;
 };
 
+// Keeps its object over `target` at its own height (a north-up radar view).
+class TopDownFollow : public Component {
+public:
+    ObjectRef target;
+    void late_update() override;
+};
+
 // The panel of greetings with a button that counts its presses.
 class DemoPanel : public Component {
 public:
