@@ -204,8 +204,13 @@ TEST_F(MapCharacter, UvacHasALongLowRiverBetweenHighWalls) {
     EXPECT_GT(test::quantile(test::interior(*hf), 0.5), level + 0.3f);
 }
 
-TEST_F(MapCharacter, SiberiaIsUnderSnow) {
+TEST_F(MapCharacter, SiberiaIsAHighSnowfield) {
     EXPECT_FALSE(map_info(3).water_level);
+    // Its lowest ground lies above the other maps' valley floors, and it rolls rather than lies flat.
+    std::vector<float> play = test::interior(*make_terrain(3));
+    for (int m = 0; m < 3; ++m)
+        EXPECT_GT(test::quantile(play, 0.1), test::quantile(test::interior(*make_terrain(m)), 0.1) + 0.04f) << test::map_name(m);
+    EXPECT_GT(test::quantile(play, 0.95) - test::quantile(play, 0.05), 0.08f);
     TexturePtr pic = make_map_picture(3);
     int white = 0;
     for (int r = 0; r < 256; ++r)
