@@ -4,15 +4,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/game_scenes.h"
+#include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_state.h"
 #include "platform/desktop/desktop_frontend.h"
 #include "platform/gl/renderer.h"
 #include "platform/render/draw_list.h"
@@ -25,7 +32,9 @@ constexpr float kDt = 1.0f / 60.0f;
 
 class DemoWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { open(false); }
+
+    void open(bool touch) {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
         setenv("SDL_VIDEODRIVER", "x11", 0);
         content::register_game(engine);
@@ -33,6 +42,7 @@ protected:
         options.width = kWidth;
         options.height = kHeight;
         options.silent = true;
+        options.touch = touch;
         desktop::DesktopConfig config;
         config.vsync = false;
         std::string error;
@@ -70,6 +80,24 @@ protected:
     content::DemoPanel* panel() {
         Object* o = engine.find("panel");
         return o ? o->get<content::DemoPanel>() : nullptr;
+    }
+
+    void push_window_event(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+
+    void push_key(SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
     }
 
     // A left click at the centre of a GUI rectangle (render pixels from the top-left), sent
@@ -142,11 +170,20 @@ TEST_F(DemoWindow, GuiTextReachesTheRenderer) {
     EXPECT_GT(st.text_quads, 5 * int(content::DemoPanel::greetings().size()));
 }
 
-class DemoClick : public DemoWindow, public ::testing::WithParamInterface<float> {};
+struct ClickCase {
+    float render_scale;
+    bool touch;  // the mouse plays a finger
+};
+
+class DemoClick : public DemoWindow, public ::testing::WithParamInterface<ClickCase> {
+protected:
+    void SetUp() override { open(GetParam().touch); }
+};
 
 TEST_P(DemoClick, SdlMouseClickPressesThePanelButton) {
-    start(GetParam());
+    start(GetParam().render_scale);
     frames(3);
+    EXPECT_EQ(engine.input().platform, GetParam().touch ? PlatformKind::Android : PlatformKind::Desktop);
     ASSERT_NE(panel(), nullptr);
     const GuiElement* b = find_button();
     ASSERT_NE(b, nullptr);
@@ -170,10 +207,66 @@ TEST_P(DemoClick, SdlMouseClickPressesThePanelButton) {
     EXPECT_EQ(img.height, engine.screen().height);
 }
 
-INSTANTIATE_TEST_SUITE_P(RenderScale, DemoClick, ::testing::Values(1.0f, 0.7f, 0.5f),
-                         [](const ::testing::TestParamInfo<float>& i) {
-                             return "Percent" + std::to_string(int(i.param * 100.0f + 0.5f));
+INSTANTIATE_TEST_SUITE_P(RenderScale, DemoClick,
+                         ::testing::Values(ClickCase{1.0f, false}, ClickCase{0.7f, false}, ClickCase{0.5f, false},
+                                           ClickCase{0.7f, true}),
+                         [](const ::testing::TestParamInfo<ClickCase>& i) {
+                             return "Percent" + std::to_string(int(i.param.render_scale * 100.0f + 0.5f)) +
+                                    (i.param.touch ? "Touch" : "Mouse");
                          });
+
+TEST_F(DemoWindow, FocusLossPausesTheGameAndTheSound) {
+    start(1.0f);
+    frames(2);
+    auto* device = dynamic_cast<SilentDevice*>(&engine.audio());
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(window->paused());
+    push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(window->poll(engine));
+    EXPECT_TRUE(window->paused());
+    EXPECT_TRUE(device->paused_all());
+    push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(window->poll(engine));
+    EXPECT_FALSE(window->paused());
+    EXPECT_FALSE(device->paused_all());
+}
+
+TEST_F(DemoWindow, F12AsksForAScreenshotAndEscapeCloses) {
+    start(1.0f);
+    frames(1);
+    EXPECT_FALSE(window->screenshot_requested());
+    push_key(SDLK_F12);
+    ASSERT_TRUE(window->poll(engine));
+    EXPECT_TRUE(window->screenshot_requested());
+    EXPECT_FALSE(window->screenshot_requested());  // answered once per press
+    push_key(SDLK_ESCAPE);
+    EXPECT_FALSE(window->poll(engine));
+}
+
+TEST_F(DemoWindow, ScreenshotIsTheFrameTheRightWayUp) {
+    start(0.5f);
+    frames(10);
+    Image img;
+    ASSERT_TRUE(window->renderer().read_pixels(img));
+    const std::string path = ::testing::TempDir() + "desktop_smoke_shot.png";
+    ASSERT_TRUE(window->screenshot(path));
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    ASSERT_EQ(w, img.width);
+    ASSERT_EQ(h, img.height);
+    // The PNG's first row is the top of the screen: the Image's last row. Alpha is opaque.
+    int mismatches = 0;
+    for (int y : {0, h / 3, h - 1})
+        for (int x = 0; x < w; x += 7) {
+            const unsigned char* a = png + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+            const std::uint8_t* b = img.at(x, h - 1 - y);
+            if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2] || a[3] != 255) ++mismatches;
+        }
+    stbi_image_free(png);
+    std::remove(path.c_str());
+    EXPECT_EQ(mismatches, 0);
+}
 
 }  // namespace
 }  // namespace sk
