@@ -241,6 +241,18 @@ TEST_F(TerrainTest, NoCracksBetweenDetailLevels) {
     }
 }
 
+TEST_F(TerrainTest, GroundIsLitAndFogged) {
+    list.cameras.push_back(camera_at({128, 5, 1}, kAspect, kBackground));
+    list.environment.light_direction = glm::normalize(glm::vec3(1, -1, 0));  // 45 degrees: cos = 0.707
+    list.environment.ambient = {0.2f, 0.2f, 0.2f, 1};
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, 2), {0, int(std::lround((0.2f + 0.7071f) * 255)), 0, 255}, 3));
+    list.environment.fog = true;
+    list.environment.fog_color = {0.5f, 0.25f, 1, 1};
+    list.environment.fog_start = 0.0f;
+    list.environment.fog_end = 1.0f;  // everything in sight is past the end
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, 2), {128, 64, 255, 255}, 2));
+}
+
 TEST_F(TerrainTest, ControlWeightsPickTheLayers) {
     Image control(2, 1), red(1, 1), blue(1, 1);
     control.set_pixel(0, 0, {0, 1, 0, 0});  // west half: layer 1

@@ -109,25 +109,63 @@ void main() {
 }
 )";
 
+// Terrain: the sun and the fog per vertex (the ground's normals are smooth and its triangles
+// small next to the fog distances), so that the pixels only fetch and mix the five textures.
+const char* kTerrainVs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_mat;
+uniform vec4 u_control_st;
+uniform vec4 u_splat_st[4];
+uniform vec3 u_fog;
+uniform vec3 u_cam_pos;
+uniform vec3 u_light_dir;
+uniform vec4 u_light_color;
+uniform vec4 u_ambient;
+out vec2 v_control_uv;
+out vec4 v_uv01;
+out vec4 v_uv23;
+out vec4 v_light_fog;  // rgb the light, a the share of the ground's colour left by the fog
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    vec3 n = normalize(u_normal_mat * a_normal);
+    v_control_uv = a_uv * u_control_st.xy + u_control_st.zw;
+    v_uv01 = vec4(a_uv * u_splat_st[0].xy + u_splat_st[0].zw, a_uv * u_splat_st[1].xy + u_splat_st[1].zw);
+    v_uv23 = vec4(a_uv * u_splat_st[2].xy + u_splat_st[2].zw, a_uv * u_splat_st[3].xy + u_splat_st[3].zw);
+    float keep = 1.0;
+    if (u_fog.z > 0.5) {
+        float d = length(world.xyz - u_cam_pos);
+        keep = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+    }
+    v_light_fog = vec4(u_ambient.rgb + u_light_color.rgb * max(dot(n, -u_light_dir), 0.0), keep);
+    gl_Position = u_view_proj * world;
+}
+)";
+
 const char* kTerrainFs = R"(
+precision highp float;
 uniform sampler2D u_control;
 uniform sampler2D u_splat0;
 uniform sampler2D u_splat1;
 uniform sampler2D u_splat2;
 uniform sampler2D u_splat3;
-uniform vec4 u_control_st;
-uniform vec4 u_splat_st[4];
+uniform vec4 u_color;
+uniform vec4 u_fog_color;
+in vec2 v_control_uv;
+in vec4 v_uv01;
+in vec4 v_uv23;
+in vec4 v_light_fog;
+out vec4 o_color;
 void main() {
-    vec2 uv = v_uv_raw;  // 0..1 over the whole field
-    vec4 w = texture(u_control, uv * u_control_st.xy + u_control_st.zw);
-    vec3 c = w.r * texture(u_splat0, uv * u_splat_st[0].xy + u_splat_st[0].zw).rgb
-           + w.g * texture(u_splat1, uv * u_splat_st[1].xy + u_splat_st[1].zw).rgb
-           + w.b * texture(u_splat2, uv * u_splat_st[2].xy + u_splat_st[2].zw).rgb
-           + w.a * texture(u_splat3, uv * u_splat_st[3].xy + u_splat_st[3].zw).rgb;
-    float sum = w.r + w.g + w.b + w.a;
-    c /= max(sum, 1e-3);
-    vec3 rgb = c * u_color.rgb * sun(normalize(v_normal));
-    o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), 1.0);
+    vec4 w = texture(u_control, v_control_uv);
+    vec3 c = w.r * texture(u_splat0, v_uv01.xy).rgb + w.g * texture(u_splat1, v_uv01.zw).rgb
+           + w.b * texture(u_splat2, v_uv23.xy).rgb + w.a * texture(u_splat3, v_uv23.zw).rgb;
+    c /= max(w.r + w.g + w.b + w.a, 1e-3);
+    vec3 rgb = c * u_color.rgb * v_light_fog.rgb;
+    o_color = vec4(mix(u_fog_color.rgb, rgb, v_light_fog.a), 1.0);
 }
 )";
 
@@ -142,19 +180,31 @@ void main() {
 }
 )";
 
+// The sky's view rays: the near and far points under each corner, unprojected once per vertex.
+// They are linear in the screen position and w is 1 everywhere, so interpolating them is exact.
+const char* kSkyVs = R"(
+uniform mat4 u_inv_view_proj;
+out vec4 v_near;
+out vec4 v_far;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    v_near = u_inv_view_proj * vec4(p, -1.0, 1.0);
+    v_far = u_inv_view_proj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
 const char* kSkyFs = R"(
 precision highp float;
-uniform mat4 u_inv_view_proj;
 uniform vec4 u_color;    // zenith
 uniform vec4 u_horizon;
 uniform vec4 u_fog_color;
 uniform vec3 u_fog;
-in vec2 v_ndc;
+in vec4 v_near;
+in vec4 v_far;
 out vec4 o_color;
 void main() {
-    vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
-    vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(v_far.xyz / v_far.w - v_near.xyz / v_near.w);
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 c = mix(u_horizon.rgb, u_color.rgb, pow(up, 0.55));
     // The horizon takes the fog colour so that fogged ground meets the sky without a seam.
@@ -200,8 +250,8 @@ bool build_program(Program p, ProgramInfo& out, std::string& error) {
         case Program::Unlit: vs += kMeshVs; fs += std::string(kCommonFs) + kUnlitFs; break;
         case Program::Additive: vs += kMeshVs; fs += std::string(kCommonFs) + kAdditiveFs; break;
         case Program::Water: vs += kMeshVs; fs += std::string(kCommonFs) + kWaterFs; break;
-        case Program::Terrain: vs += kMeshVs; fs += std::string(kCommonFs) + kTerrainFs; break;
-        case Program::Sky: vs += kFullscreenVs; fs += kSkyFs; break;
+        case Program::Terrain: vs += kTerrainVs; fs += kTerrainFs; break;
+        case Program::Sky: vs += kSkyVs; fs += kSkyFs; break;
         case Program::Present: vs += kFullscreenVs; fs += kPresentFs; break;
         case Program::Count: error = "no such program"; return false;
     }
