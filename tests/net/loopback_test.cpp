@@ -287,6 +287,45 @@ TEST_F(Linked, DestroyRemovesTheObjectOnBoth) {
     EXPECT_EQ(b.net().view_count(), 0u);
 }
 
+// An explosion that removes itself after a while: the owner's copy going tells the room, so
+// the other copies go too and a late joiner is not handed it.
+TEST_F(Linked, TheOwnersCopyGoingAnyWayIsToldToTheRoom) {
+    both_in_room();
+    Object* boom = a.net().spawn("rocket", Vec3(0), q0());
+    pump(1);
+    ObjectRef copy(b.only("rocket"));
+    ASSERT_TRUE(copy);
+    std::size_t buffered = hub.buffered("friends");
+    a.engine.destroy(boom, 0.05f);
+    pump(6);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(hub.buffered("friends"), buffered - 1);
+    EXPECT_EQ(b.net().stats().remote_destroys_refused, 0u);
+}
+
+TEST_F(Linked, RemovingAnotherPlayersCopyHereLeavesTheOthers) {
+    both_in_room();
+    Object* rocket = a.net().spawn("rocket", Vec3(0), q0());
+    pump(1);
+    b.engine.destroy(b.only("rocket"));
+    pump(2);
+    EXPECT_TRUE(b.all_named("rocket").empty());
+    EXPECT_FALSE(rocket->destroyed());
+    EXPECT_EQ(a.net().find_view(rocket->get<NetworkView>()->id()), rocket->get<NetworkView>());
+}
+
+TEST_F(Linked, AFloodOfSpawnsStopsAtTheViewLimit) {
+    both_in_room();
+    PlayerId ap = a.net().local_player();
+    const std::uint32_t n = 8192 + 5;
+    for (std::uint32_t i = 1; i <= n; ++i)
+        link_b->inject(encode(Spawn{ap, make_view_id(ap, 1000 + i), "map", Vec3(0), q0()}));
+    pump(4);  // worked off a few thousand a frame
+    EXPECT_EQ(link_b->waiting(), 0u);
+    EXPECT_EQ(b.net().view_count(), 8192u);
+    EXPECT_EQ(b.net().stats().remote_spawns_refused, 5u);
+}
+
 TEST_F(Linked, OnlyTheOwnerOrTheMasterClientMayDestroy) {
     both_in_room();
     Object* a_plane = a.net().spawn("plane", Vec3(0), q0());

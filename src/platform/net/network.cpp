@@ -173,7 +173,7 @@ Object* Network::spawn(std::string_view templ, Vec3 position, Quat rotation) {
         std::fprintf(stderr, "net: spawn of unknown template \"%.*s\"\n", int(templ.size()), templ.data());
         return nullptr;
     }
-    if (next_view_ + 1 >= kViewsPerPlayer) {
+    if (next_view_ + 1 >= kViewsPerPlayer || views_.size() >= kMaxViews) {
         ++stats_.spawns_refused;
         std::fprintf(stderr, "net: out of identities in this room\n");
         return nullptr;
@@ -202,6 +202,7 @@ void Network::destroy(Object* obj) {
         return;
     }
     ++stats_.destroys;
+    v->destroy_sent_ = true;
     if (link() && !link()->solitary()) send(Destroy{local_, v->id_});
     engine_.destroy(obj);
 }
@@ -371,7 +372,7 @@ void Network::on_player_left(const PlayerLeft& p) {
 
 void Network::on_spawn(const Spawn& s) {
     if (!in_room_ || s.sender == local_ || owner_of(s.view) != s.sender || (s.view & (kViewsPerPlayer - 1)) == 0 ||
-        views_.count(s.view) || !engine_.has_template(s.templ)) {
+        views_.count(s.view) || views_.size() >= kMaxViews || !engine_.has_template(s.templ)) {
         ++stats_.remote_spawns_refused;
         return;
     }
@@ -480,7 +481,13 @@ void NetworkView::late_update() {
 }
 
 void NetworkView::on_destroy() {
-    if (net_) net_->forget(*this);
+    if (!net_) return;
+    if (attached_ && !destroy_sent_ && is_mine() && net_->in_room()) {
+        destroy_sent_ = true;
+        Transport* t = net_->link();
+        if (t && !t->solitary()) net_->send(Destroy{net_->local_player(), id_});
+    }
+    net_->forget(*this);
 }
 
 }  // namespace sk::net

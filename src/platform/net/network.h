@@ -131,7 +131,9 @@ public:
     // nothing sent) for a template nobody registered or when not in a room.
     Object* spawn(std::string_view templ, Vec3 position, Quat rotation);
     // Removes the object on every device (at the end of this frame here). Only its owner or the
-    // master client may; an object without an identity is removed here only.
+    // master client may; an object without an identity is removed here only. The owner's copy
+    // going any other way (a timed engine destroy, say) is told to the room as well, so that
+    // no copy outlives its owner's and a late joiner is not handed objects long gone.
     void destroy(Object* obj);
     // A remote call on the object's identity. False when refused: the object has no NetworkView
     // of this room, not in a room, a bad name or arguments. All and AllBuffered run here first,
@@ -187,6 +189,7 @@ private:
     PlayerId local_ = 0;
     PlayerId master_ = 0;
     std::vector<PlayerId> players_;
+    static constexpr std::size_t kMaxViews = 8192;  // live networked objects on this device
     std::uint32_t next_view_ = 0;
     std::unordered_map<ViewId, NetworkView*> views_;
     const CallInfo* call_ = nullptr;
@@ -248,6 +251,7 @@ private:
     double received_at_ = 0.0;
     double last_send_ = -1e9;
     bool rest_sent_ = true;  // the pose last sent shows the object still
+    bool destroy_sent_ = false;
     Vec3 sent_pos_{0.0f};
     Quat sent_rot_{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -91,7 +91,8 @@ void RoomServer::handle(ClientId from, Client& c, Message& m) {
     const PlayerId me = c.player;
 
     if (auto* s = std::get_if<Spawn>(&m)) {
-        if (owner_of(s->view) != me || (s->view & (kViewsPerPlayer - 1)) == 0 || r.views.count(s->view)) {
+        if (owner_of(s->view) != me || (s->view & (kViewsPerPlayer - 1)) == 0 || r.views.count(s->view) ||
+            r.buffer.size() >= kMaxBuffered) {
             ++stats_.refused_messages;
             return;
         }
@@ -109,7 +110,7 @@ void RoomServer::handle(ClientId from, Client& c, Message& m) {
         drop_view(r, d->view);
         to_others(r, me, m);
     } else if (auto* call = std::get_if<Rpc>(&m)) {
-        if (!r.views.count(call->view)) {
+        if (!r.views.count(call->view) || (call->target == Target::AllBuffered && r.buffer.size() >= kMaxBuffered)) {
             ++stats_.refused_messages;
             return;
         }

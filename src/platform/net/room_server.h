@@ -22,6 +22,8 @@ namespace sk::net {
 class RoomServer {
 public:
     using ClientId = std::uint32_t;
+    // Messages a room keeps for late joiners; past it, new spawns and buffered calls are refused.
+    static constexpr std::size_t kMaxBuffered = 8192;
     // Hands one packet to a client's link.
     using SendFn = std::function<void(std::span<const std::uint8_t> packet, bool reliable)>;
 
