@@ -135,18 +135,21 @@ TEST_F(Duel, TheLosersDefeatIsTheWinnersVictoryAndBothLeaveSixSecondsAfterTheirE
 }
 
 TEST_F(Duel, AnOpponentBehindItsDecoyStillHearsOfItsVictory) {
+    for (int death = 1; death <= 3; ++death) {
+        b_hits_a();
+        pump();
+        run_for(3.1f);
+    }
+    ASSERT_EQ(a.rules().a, 3);
     b.rules().start_decoy();
     pump();
     ASSERT_EQ(a.copy_of(b)->tag(), vocab::tag::skriven);
     EXPECT_EQ(b.plane->tag(), vocab::tag::player);  // a networked plane keeps its own tag
-    for (int death = 1; death <= 4; ++death) {
-        b_hits_a();
-        pump();
-        if (death < 4) run_for(3.1f);
-    }
+    b_hits_a();
+    pump();
     ASSERT_EQ(a.rules().a, -1);
     EXPECT_EQ(b.rules().b, target::kWonByNotice);
-    run_for(3.0f);  // the decoy ends: prey again on A's device
+    run_for(4.0f);  // the decoy ends: prey again on A's device
     EXPECT_EQ(a.copy_of(b)->tag(), vocab::tag::pray);
 }
 
