@@ -294,6 +294,23 @@ TEST_F(GuiTest, BuiltInSkinPanelsAreTranslucentAndButtonsLightUp) {
     EXPECT_LT(hover, pressed);
 }
 
+TEST_F(GuiTest, GuiColourTintsTextAndFrames) {
+    GuiElement e = label("Tint", {20, 20, 160, 60}, 30);
+    e.style.normal.text_color = {1, 1, 1, 1};
+    e.color = {0, 1, 0, 1};
+    list.gui.push_back(e);
+    Image img = paint();
+    int green = 0, other = 0;
+    for (int y = 0; y < kGh; ++y)
+        for (int x = 0; x < kGw; ++x) {
+            const glm::ivec4 p = gui_pixel(img, x, y);
+            green += p.g > 100;
+            other += p.r > 10 || p.b > 10;
+        }
+    EXPECT_GT(green, 30);
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(GuiTest, ButtonTextTakesTheStateColour) {
     GuiElement b = label("OK", {40, 20, 120, 60}, 24);
     b.kind = GuiKind::Button;

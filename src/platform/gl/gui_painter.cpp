@@ -160,16 +160,16 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
         const TexturePtr& bg = st.background ? st.background : e.style.normal.background;
         if (bg) {
             begin_batch(cache_->texture(*bg, frame), -1);
-            nine_slice(e.rect, bg->width(), bg->height(), e.style.border, glm::vec4(1.0f));
+            nine_slice(e.rect, bg->width(), bg->height(), e.style.border, e.color);
         } else if (e.kind == GuiKind::Box || e.kind == GuiKind::Window) {
             begin_batch(panel_.id, -1);
-            nine_slice(e.rect, kSkinSize, kSkinSize, kSkinBorder, glm::vec4(0.09f, 0.11f, 0.15f, 0.78f));
+            nine_slice(e.rect, kSkinSize, kSkinSize, kSkinBorder, glm::vec4(0.09f, 0.11f, 0.15f, 0.78f) * e.color);
         } else if (e.kind == GuiKind::Button) {
             glm::vec4 face(0.20f, 0.30f, 0.42f, 0.92f);
             if (e.held || e.pressed) face = glm::vec4(0.40f, 0.55f, 0.72f, 0.97f);
             else if (e.hovered) face = glm::vec4(0.29f, 0.42f, 0.57f, 0.95f);
             begin_batch(button_.id, -1);
-            nine_slice(e.rect, kSkinSize, kSkinSize, kSkinBorder, face);
+            nine_slice(e.rect, kSkinSize, kSkinSize, kSkinBorder, face * e.color);
         }
         if (!text || e.text.empty()) continue;
         const int size = e.font_size > 0 ? e.font_size : (e.style.font_size > 0 ? e.style.font_size : default_size);
@@ -182,9 +182,10 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
         text_quads_.clear();
         text->quads(e.text, size, area, e.style.alignment, e.style.word_wrap, e.style.bold, text_quads_);
         stats.text_quads += static_cast<int>(text_quads_.size());
+        const glm::vec4 ink = st.text_color * e.color;  // the GUI colour tints text as well
         for (const text::TextQuad& q : text_quads_) {
             begin_batch(0, q.page);
-            quad(q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, q.u0, q.v0, q.u1, q.v1, st.text_color);
+            quad(q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, q.u0, q.v0, q.u1, q.v1, ink);
         }
     }
     if (!batches_.empty() && batches_.back().quads == 0) batches_.pop_back();

@@ -72,6 +72,7 @@ struct TerrainChunk {
 struct GpuTerrain {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint64_t version = 0;
+    const void* data = nullptr;  // the samples it was built from (a new field at an old address differs)
     int resolution = 0;
     float size = 0, height = 0;
     std::vector<TerrainChunk> chunks;
@@ -396,8 +397,8 @@ GLuint Renderer::Impl::ensure_msaa(int w, int h, int samples) {
 GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
     GpuTerrain& t = terrains[&f];
     t.last_used = frame;
-    if (t.vao && t.version == f.version && t.resolution == f.resolution && t.size == f.size &&
-        t.height == f.height)
+    if (t.vao && t.version == f.version && t.data == f.samples.data() && t.resolution == f.resolution &&
+        t.size == f.size && t.height == f.height)
         return t;
     if (!t.vao) {
         glGenVertexArrays(1, &t.vao);
@@ -405,6 +406,7 @@ GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
         glGenBuffers(1, &t.ibo);
     }
     t.version = f.version;
+    t.data = f.samples.data();
     t.resolution = f.resolution;
     t.size = f.size;
     t.height = f.height;
