@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,8 @@ struct Damage {
     const char* name;
     void (*apply)(std::vector<char>& bytes);
 };
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 const Damage kDamage[] = {
     {"Empty", [](std::vector<char>& b) { b.clear(); }},
