@@ -1,0 +1,13 @@
+#include "combat/destr.h"
+
+#include "platform/core/engine.h"
+
+namespace sk::combat {
+
+void destr::start() { tim = now(); }
+
+void destr::update() {
+    if (now() > tim + vre) engine().destroy(&object());
+}
+
+}  // namespace sk::combat

@@ -1,0 +1,12 @@
+// A value carried on an object for others to read; it does nothing by itself.
+#pragma once
+#include "platform/core/component.h"
+
+namespace sk::combat {
+
+class izrada : public Component {
+public:
+    float brz = 650.0f;
+};
+
+}  // namespace sk::combat

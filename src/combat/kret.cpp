@@ -1,0 +1,7 @@
+#include "combat/kret.h"
+
+namespace sk::combat {
+
+void kret::update() { object().translate(Vec3(0.0f, 0.0f, brz * dt()), Space::Self); }
+
+}  // namespace sk::combat
