@@ -253,6 +253,17 @@ TEST_F(TerrainTest, GroundIsLitAndFogged) {
     EXPECT_TRUE(near(pixel(draw(), kW / 2, 2), {128, 64, 255, 255}, 2));
 }
 
+TEST_F(TerrainTest, ChunksAreRebuiltWhenTheFieldsVersionChanges) {
+    list.cameras.push_back(camera_at({128, 5, 1}, kAspect, kBackground));
+    const int y = kH / 2 + 2;  // just above the horizon
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, y), rgb255(kBackground)));
+    // A ridge 10 high from z = 100 on, over the eye line (5 high).
+    std::fill(field->samples.begin() + 100 * 257, field->samples.end(), 1.0f);
+    EXPECT_TRUE(near(pixel(draw(), kW / 2, y), rgb255(kBackground))) << "unchanged until the version moves";
+    ++field->version;
+    EXPECT_FALSE(near(pixel(draw(), kW / 2, y), rgb255(kBackground))) << "the ridge blocks the view";
+}
+
 TEST_F(TerrainTest, ControlWeightsPickTheLayers) {
     Image control(2, 1), red(1, 1), blue(1, 1);
     control.set_pixel(0, 0, {0, 1, 0, 0});  // west half: layer 1
