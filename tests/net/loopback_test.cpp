@@ -550,6 +550,27 @@ TEST_F(Linked, NobodyToTellMeansNoPosesSent) {
     EXPECT_EQ(a.net().stats().syncs_sent, 0u);
 }
 
+// The other player spawns while this device changes scenes: held, the copy waits for the new
+// scene instead of being unloaded with the old one.
+TEST_F(Linked, HeldMessagesWaitForTheNextScene) {
+    both_in_room();
+    b.engine.register_scene("room", [](Engine&) {});
+    b.engine.register_scene("igra", [](Engine&) {});
+    b.engine.start_scene("room");
+    b.net().hold_messages(true);
+    b.engine.load_scene("igra");
+    a.net().spawn("plane", Vec3(0), q0());
+    a.net().rpc(*a.only("plane"), "spaw", Target::All);
+    pump(3);
+    EXPECT_EQ(b.engine.scene_name(), "igra");
+    EXPECT_TRUE(b.all_named("plane").empty());
+    EXPECT_GT(link_b->waiting(), 0u);
+    b.net().hold_messages(false);
+    pump(1);
+    ASSERT_NE(b.only("plane"), nullptr);
+    EXPECT_EQ(b.log, (Log{"b:spaw"}));
+}
+
 // ---------------------------------------------------------------- leaving
 
 TEST_F(Linked, APlayerWhoLeavesTakesTheirObjectsAlong) {

@@ -285,7 +285,7 @@ void Network::poll() {
     }
     // A flood is worked off over several frames rather than stalling this one.
     std::vector<std::uint8_t> packet;
-    for (int n = 0; n < 4096; ++n) {
+    for (int n = 0; n < 4096 && !held_; ++n) {
         t = link();
         if (!t || !t->receive(packet)) break;
         Message m;

@@ -145,6 +145,11 @@ public:
     const CallInfo* current_call() const { return call_; }
 
     // ---- between frames
+    // While held, what arrives waits in the link unread (the link stays serviced): for a scene
+    // change while in a room, so that copies spawned by others land in the next scene instead
+    // of being unloaded with this one. Off by default; release it once the next scene runs.
+    void hold_messages(bool hold) { held_ = hold; }
+    bool messages_held() const { return held_; }
     // What happened since the previous frame started; each event is seen for one whole frame.
     const std::vector<Event>& events() const { return events_; }
     const NetStats& stats() const { return stats_; }
@@ -185,6 +190,7 @@ private:
     bool connecting_ = false;
     bool joining_ = false;
     bool in_room_ = false;
+    bool held_ = false;
     std::string room_;
     PlayerId local_ = 0;
     PlayerId master_ = 0;
