@@ -72,6 +72,14 @@ public:
             return false;
         }
         sdl_ = true;
+        // With no display SDL falls back to drawing off screen: a game nobody can see or stop.
+        // Only a caller that asks for that by name gets it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* wanted = std::getenv("SDL_VIDEODRIVER");
+        if (driver && std::strcmp(driver, "offscreen") == 0 && !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
+            error = "no display to open a window on (SDL_VIDEODRIVER=offscreen draws without one)";
+            return false;
+        }
         // Controllers and sensors are a bonus: the game plays without them.
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_InitSubSystem(SDL_INIT_SENSOR);
