@@ -2,6 +2,8 @@
 // device, and the disconnect that ends a match.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "net_helpers.h"
 #include "platform/net/network.h"
 #include "vocabulary/vocabulary.h"
@@ -96,14 +98,17 @@ TEST_F(Offline, ATemplateThatBringsItsOwnViewKeepsItsTuning) {
     EXPECT_TRUE(map->get<NetworkView>()->networked());
 }
 
-TEST_F(Offline, SpawnsAreRefusedForUnknownTemplatesAndOutsideARoom) {
+TEST_F(Offline, SpawnsAreRefusedForUnknownTemplatesImpossiblePosesAndOutsideARoom) {
     EXPECT_EQ(net.spawn("plane", Vec3(0), Quat(1, 0, 0, 0)), nullptr);  // no room yet
     enter();
     std::size_t before = dev.engine.object_count();
     EXPECT_EQ(net.spawn("no such template", Vec3(0), Quat(1, 0, 0, 0)), nullptr);
     EXPECT_EQ(net.spawn("", Vec3(0), Quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(net.spawn("plane", Vec3(0), Quat(0, 0, 0, 0)), nullptr);
+    EXPECT_EQ(net.spawn("plane", Vec3(0, std::nanf(""), 0), Quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(net.spawn("plane", Vec3(0, 0, 2 * kMaxCoordinate), Quat(1, 0, 0, 0)), nullptr);
     EXPECT_EQ(dev.engine.object_count(), before);
-    EXPECT_EQ(net.stats().spawns_refused, 3u);
+    EXPECT_EQ(net.stats().spawns_refused, 6u);
     EXPECT_EQ(net.stats().spawns, 0u);
 }
 

@@ -178,11 +178,19 @@ Object* Network::spawn(std::string_view templ, Vec3 position, Quat rotation) {
         std::fprintf(stderr, "net: out of identities in this room\n");
         return nullptr;
     }
-    const ViewId id = make_view_id(local_, ++next_view_);
+    Spawn m{local_, make_view_id(local_, next_view_ + 1), std::string(templ), position, rotation};
+    if (!encodable(m)) {  // a point beyond the world or a rotation that is no rotation
+        ++stats_.spawns_refused;
+        std::fprintf(stderr, "net: spawn of \"%.*s\" at an impossible pose\n", int(templ.size()), templ.data());
+        return nullptr;
+    }
+    const ViewId id = m.view;
+    ++next_view_;
     rotation = glm::normalize(rotation);
+    m.rotation = rotation;
     // Sent before the copy is made here: whatever its components send when they wake then
     // reaches the others after the spawn.
-    if (!link()->solitary()) send(Spawn{local_, id, std::string(templ), position, rotation});
+    if (!link()->solitary()) send(m);
     Object* obj = engine_.instantiate(templ, position, rotation,
                                       [this, id](Object& root) { bind(root, id, local_); });
     ++stats_.spawns;
