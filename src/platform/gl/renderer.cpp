@@ -504,6 +504,7 @@ GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
 void Renderer::render(const DrawList& list, int render_w, int render_h, text::TextSystem* text) {
     Impl& m = *impl_;
     stats_ = FrameStats{};
+    if (!m.programs[0].id) return;  // init() failed or never ran
     ++m.frame;
     m.clock_seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - m.start).count();
     m.quality = list.quality_level;

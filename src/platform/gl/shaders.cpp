@@ -103,9 +103,9 @@ void main() {
     vec2 drift = 0.015 * vec2(sin(t * 0.31 + p.y * 0.05), cos(t * 0.27 + p.x * 0.05));
     vec4 base = v_color * u_color * texture(u_tex, v_uv + drift + n.xz * 0.2);
     vec3 to_eye = normalize(u_cam_pos - v_world);
-    float spec = pow(max(dot(reflect(u_light_dir, n), to_eye), 0.0), 48.0) * 0.5;
-    vec3 rgb = base.rgb * sun(n) + spec * u_light_color.rgb;
-    o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), clamp(base.a + spec, 0.0, 1.0));
+    float glint = pow(max(dot(reflect(u_light_dir, n), to_eye), 0.0), 48.0) * 0.5;
+    vec3 rgb = base.rgb * sun(n) + glint * u_light_color.rgb;
+    o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), clamp(base.a + glint, 0.0, 1.0));
 }
 )";
 
