@@ -75,7 +75,7 @@ protected:
             ASSERT_TRUE(p->net().connect());
         }
         pump(1);
-        ASSERT_TRUE(a.net().create_room("duel", 2));
+        ASSERT_TRUE(a.net().create_room("duel", 3));
         pump();
         ASSERT_TRUE(b.net().join_room("duel"));
         pump();
@@ -151,6 +151,25 @@ TEST_F(Duel, AnOpponentBehindItsDecoyStillHearsOfItsVictory) {
     EXPECT_EQ(b.rules().b, target::kWonByNotice);
     run_for(4.0f);  // the decoy ends: prey again on A's device
     EXPECT_EQ(a.copy_of(b)->tag(), vocab::tag::pray);
+}
+
+TEST_F(Duel, TheVictoryNoticeIsReplayedToADeviceThatJoinsLater) {
+    for (int death = 1; death <= 4; ++death) {
+        b_hits_a();
+        pump();
+        if (death < 4) run_for(3.1f);
+    }
+    ASSERT_EQ(a.rules().a, -1);
+    Player late;
+    late.net().set_transport(hub.endpoint());
+    ASSERT_TRUE(late.net().connect());
+    late.step();
+    ASSERT_TRUE(late.net().join_room("duel"));
+    for (int i = 0; i < 3; ++i) late.step();
+    ASSERT_TRUE(late.net().in_room());
+    Object* copy = late.copy_of(b);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->get<target>()->b, target::kWonByNotice);
 }
 
 TEST_F(Duel, ADeathShowsOneExplosionOnEachDevice) {
