@@ -134,6 +134,23 @@ TEST_F(ContentCache, AnUnwritableFolderOnlyCostsTheWrite) {
     EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
 }
 
+// Files of other content versions are never read again, so they must not pile up on a phone
+// with every update; anything not named like a cache file is left alone.
+TEST_F(ContentCache, FirstWriteClearsOtherVersionsOnly) {
+    fs::create_directories(dir_);
+    const std::string current = fs::path(cache::file_for(kTerrainKey, kDefaultSeed)).filename().string();
+    const std::string old_name = "terrain3-v" + std::to_string(kContentVersion - 1) + "-s5ca1ab1e.bin";
+    const std::string other_seed = "terrain3-v" + std::to_string(kContentVersion) + "-s00000001.bin";
+    for (const std::string& n : {old_name, other_seed, std::string("notes.txt"), std::string("x-vfoo-s1.bin")})
+        write_all(dir_ + "/" + n, {'o', 'l', 'd'});
+    make_terrain(kMap);
+    EXPECT_FALSE(fs::exists(dir_ + "/" + old_name));
+    EXPECT_TRUE(fs::exists(dir_ + "/" + other_seed)) << "same version, another seed: still valid";
+    EXPECT_TRUE(fs::exists(dir_ + "/notes.txt"));
+    EXPECT_TRUE(fs::exists(dir_ + "/x-vfoo-s1.bin"));
+    EXPECT_TRUE(fs::exists(dir_ + "/" + current));
+}
+
 // ---- damaged files --------------------------------------------------------------------------
 
 struct Damage {

@@ -1,11 +1,14 @@
 #include "content/art/cache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include <unistd.h>
@@ -102,6 +105,29 @@ bool read_file(const std::string& path, Header& h, std::vector<unsigned char>& p
     return checksum(payload.data(), payload.size()) == h.checksum;
 }
 
+// Files of other content versions are never read again; on a phone they would pile up with
+// every update. The first write of a run into a folder clears them out (only names of our own
+// pattern, "<key>-v<version>-s<seed>.bin", are touched).
+void remove_stale_versions(const std::filesystem::path& dir) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    std::lock_guard lock(mutex);
+    if (!swept.insert(dir.string()).second) return;
+    const std::string current = "-v" + std::to_string(kContentVersion) + "-s";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::size_t v = name.rfind("-v");
+        std::size_t s = name.find("-s", v == std::string::npos ? 0 : v);
+        if (v == std::string::npos || s == std::string::npos || s == v + 2 || !name.ends_with(".bin")) continue;
+        bool digits = std::all_of(name.begin() + std::ptrdiff_t(v + 2), name.begin() + std::ptrdiff_t(s),
+                                  [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || name.compare(v, current.size(), current) == 0) continue;
+        std::error_code rm;
+        std::filesystem::remove(it->path(), rm);
+    }
+}
+
 // Written to a private temporary name and renamed into place: a reader sees either the old
 // file, no file or the complete new one, never a half-written one.
 void write_file(const std::string& path, Header h, const void* payload, std::size_t n) {
@@ -112,6 +138,7 @@ void write_file(const std::string& path, Header h, const void* payload, std::siz
     h.checksum = checksum(payload, n);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    remove_stale_versions(std::filesystem::path(path).parent_path());
     std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
