@@ -1,6 +1,8 @@
 // The match rules on one device: lives and deaths, the respawn, the crash ray, shield, decoy,
 // pickups, victory and defeat and the disconnect that ends the match, and the two late events
 // that must not change a decided result.
+#include <cmath>
+
 #include "target_fixture.h"
 
 namespace sk::match {
@@ -381,10 +383,10 @@ TEST_F(Match, EachSkullPickupStoresTheRankPlusOneAtOnce) {
 
 TEST_F(Match, TheFlyingSkullStartsInTheMiddle) {
     start();
-    // Stepped without a GUI pass moving it: check the start values the pickup sets.
+    // A square of side H/2 at (W/2 - H/4, H/2 - H/4), already eased once by the GUI pass of
+    // the frame that took the skull.
     place(vocab::tag::lobanja, kStartAt);
     step();
-    // One GUI pass has eased it by 0.5 * dt already.
     const float k = 0.5f * testing::kDt;
     EXPECT_NEAR(rules->skra, 360.0f + (72.0f - 360.0f) * k, 1e-3);
     EXPECT_NEAR(rules->polx, 460.0f + (853.0f - 460.0f) * k, 1e-3);
