@@ -1,4 +1,6 @@
 # Support: radar and target pointer, pickups and shields, smoke trails, and the small animators.
 list(APPEND combat_test_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/radar_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/targ_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/targ_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/pickup_common_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/lobanja_test.cpp)
