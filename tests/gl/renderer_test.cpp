@@ -52,6 +52,17 @@ TEST_F(WorldTest, SkyRunsFromHorizonToZenithBehindEverything) {
     EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2 - 1), {255, 0, 255, 255}, 8));
 }
 
+TEST_F(WorldTest, MeshesOutsideTheFrustumAreNotDrawn) {
+    list.cameras.push_back(camera_at({0, 0, 0}, kAspect, kBackground));
+    auto mat = make_material("red", ShaderKind::Lit, {1, 0, 0, 1});
+    add_mesh(cube_mesh(), mat, at({0, 0, 5}));     // ahead
+    add_mesh(cube_mesh(), mat, at({0, 0, -5}));    // behind
+    add_mesh(cube_mesh(), mat, at({50, 0, 5}));    // far to the right
+    add_mesh(cube_mesh(), mat, at({0, 0, 2000}));  // past the far plane
+    draw();
+    EXPECT_EQ(renderer.stats().draw_calls, 1);
+}
+
 TEST_F(WorldTest, BackFacesAreCulledUnlessDoubleSided) {
     list.cameras.push_back(camera_at({0, 0, -3}, kAspect, kBackground));
     auto away = quad_mesh(2.0f, /*flip=*/true);
