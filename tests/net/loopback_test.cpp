@@ -303,6 +303,41 @@ TEST_F(Linked, TheOwnersCopyGoingAnyWayIsToldToTheRoom) {
     EXPECT_EQ(b.net().stats().remote_destroys_refused, 0u);
 }
 
+// A rocket's lifetime ends ("destroy": every copy removes itself) in the frame it also hits
+// ("unis": every copy explodes): both calls reach the other device, then the owner's removal.
+TEST_F(Linked, ACopyGoingThisFrameStillSendsAndAnswersCalls) {
+    both_in_room();
+    struct SelfRemoving : Component {
+        SelfRemoving() {
+            on("destroy", [this] { engine().destroy(&object()); });
+        }
+    };
+    Object* rocket = a.net().spawn("rocket", Vec3(0), q0());
+    rocket->add<SelfRemoving>();
+    pump(1);
+    Object* copy = b.only("rocket");
+    ASSERT_NE(copy, nullptr);
+    copy->add<SelfRemoving>();
+    ObjectRef copy_ref(copy);
+    a.net().rpc(*rocket, "destroy", Target::All);
+    EXPECT_TRUE(rocket->destroyed());
+    EXPECT_TRUE(a.net().rpc(*rocket, "unis", Target::All));
+    pump(2);
+    EXPECT_EQ(a.log, (Log{"a.rocket:destroy", "a.rocket:unis"}));
+    EXPECT_EQ(b.log, (Log{"b.rocket:destroy", "b.rocket:unis"}));
+    EXPECT_FALSE(copy_ref);
+    EXPECT_EQ(hub.buffered("friends"), 0u);
+    EXPECT_EQ(b.net().stats().remote_destroys_refused, 0u);
+    // Removed through the package, the removal goes out at once and later calls stay here.
+    Object* second = a.net().spawn("rocket", Vec3(0), q0());
+    pump(1);
+    a.net().destroy(second);
+    a.net().rpc(*second, "unis", Target::All);
+    pump(2);
+    EXPECT_EQ(b.log.size(), 2u);
+    EXPECT_EQ(hub.server_stats().refused_messages, 0u);
+}
+
 TEST_F(Linked, RemovingAnotherPlayersCopyHereLeavesTheOthers) {
     both_in_room();
     Object* rocket = a.net().spawn("rocket", Vec3(0), q0());
@@ -729,8 +764,6 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     &NetStats::remote_spawns_refused},
         HostileCase{"DestroyByAStranger", [](PlayerId, PlayerId, ViewId v) { return encode(Destroy{3, v}); },
-                    &NetStats::remote_destroys_refused},
-        HostileCase{"DestroyOfNothing", [](PlayerId a, PlayerId, ViewId) { return encode(Destroy{a, make_view_id(a, 999)}); },
                     &NetStats::remote_destroys_refused},
         HostileCase{"CallOnNothing",
                     [](PlayerId a, PlayerId, ViewId) { return encode(Rpc{a, make_view_id(a, 999), Target::All, "des", {}}); },

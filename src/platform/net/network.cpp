@@ -230,8 +230,9 @@ bool Network::rpc(Object& obj, std::string_view name, Target target, Args args) 
     }
     ++stats_.rpcs_sent;
     // Sent first, run second: whatever the handlers send follows the call on the other devices
-    // in the same order as here. A copy being destroyed this frame runs it but tells nobody.
-    if (!obj.destroyed() && link() && !link()->solitary()) send(m);
+    // in the same order as here. A copy that goes at the end of this frame still answers (and
+    // so do the others' copies), unless its removal has already been sent to the room.
+    if (!v->destroy_sent_ && link() && !link()->solitary()) send(m);
     if (target != Target::Others) dispatch(*v, local_, m.name, m.args);
     return true;
 }
@@ -392,7 +393,10 @@ void Network::on_spawn(const Spawn& s) {
 
 void Network::on_destroy(const Destroy& d) {
     NetworkView* v = find_view(d.view);
-    if (!in_room_ || !v || (d.sender != v->owner_ && d.sender != master_)) {
+    // Already gone here (each copy of a rocket removes itself on its "destroy" call, then the
+    // owner's removal arrives): nothing to do.
+    if (!in_room_ || !v) return;
+    if (d.sender != v->owner_ && d.sender != master_) {
         ++stats_.remote_destroys_refused;
         return;
     }
