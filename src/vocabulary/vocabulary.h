@@ -169,6 +169,8 @@ inline constexpr std::string_view unis = "unis";
 // Names given to objects that others find by name.
 namespace object_name {
 inline constexpr std::string_view respawned_plane = "avion";  // a plane recreated by the respawner
+inline constexpr std::string_view wing_left = "wing_left";    // the night bird's wings, flapped
+inline constexpr std::string_view wing_right = "wing_right";
 }  // namespace object_name
 
 // The offline room a single-player match runs in.

@@ -1,0 +1,3 @@
+# The opponents: the enemy plane, the bomber, the airship and the night bird.
+list(APPEND combat_test_sources
+  ${CMAKE_CURRENT_SOURCE_DIR}/avnep_test.cpp)
