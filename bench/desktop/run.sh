@@ -14,4 +14,4 @@ export SDL_VIDEODRIVER=x11
 if [ -n "${DISPLAY:-}" ] && [ "${SK_BENCH_XVFB:-1}" = "0" ]; then
   exec "$BIN" "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1920x1080x24" "$BIN" "$@"
+exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$BIN" "$@"
