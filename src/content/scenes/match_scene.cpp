@@ -11,6 +11,7 @@
 #include "match/avionokret.h"
 #include "match/kill.h"
 #include "match/match_start.h"
+#include "match/target.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/collider.h"
 #include "platform/core/engine.h"
@@ -111,6 +112,32 @@ void build_plane(Engine& engine, Object& root, int index) {
     scaling.view = [&root] {
         const auto* v = root.get<net::NetworkView>();
         return v == nullptr || v->is_mine();
+    };
+
+    // The match rules and the HUD.
+    auto& rules = root.add<match::target>();
+    rules.targa = &anchor;
+    rules.avion = &visible;
+    rules.eks = vocab::templ::plane_explosion;
+    rules.mamac = &flares;
+    rules.avstit = &shield;
+    rules.stit1 = vocab::kTranslatedTexts[11];   // "SHIELD"
+    rules.zivoti = vocab::kTranslatedTexts[12];  // "LIVES COMPLETED"
+    rules.viktori = make_picture("victory");
+    rules.defeat = make_picture("defeat");
+    rules.newrank = make_picture("rank_banner");
+    rules.ranklose = make_picture("rank_banner_lost");
+    rules.crveno = make_picture("bar_health");
+    rules.bar = make_picture("bar_frame");
+    rules.zeleno = make_picture("bar_kills");
+    rules.barz = make_picture("bar_frame");
+    rules.lobanja = make_picture("skull");
+    rules.mamact = make_picture("decoy_button");
+    rules.hand_to_camera = [](Object& camera, Object* follow, Object* look_at) {
+        if (auto* rig = camera.get<world::SmoothFollow>()) {
+            rig->target = follow;
+            rig->targ = look_at;
+        }
     };
 
     auto& fly = root.add<match::avionokret>();
@@ -234,6 +261,12 @@ void register_match_scene(Engine& engine) {
     engine.register_template(std::string(vocab::templ::b2), [&engine](Object& r) { build_prey(engine, r, "bomber"); });
     engine.register_template(std::string(vocab::templ::nocnaptica),
                              [&engine](Object& r) { build_prey(engine, r, "night_bird"); });
+    engine.register_template(std::string(vocab::templ::plane_explosion), [&engine](Object& root) {
+        if (ModelPtr model = make_model("explosion"))
+            build_model(engine, root, *model, make_material("explosion", ShaderKind::Additive));
+        root.set_local_scale(Vec3(3.0f));
+        root.add<TimedLife>(2.5f);
+    });
     engine.register_scene(std::string(vocab::scene::igra), build_match);
 }
 
