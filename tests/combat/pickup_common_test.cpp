@@ -72,10 +72,10 @@ const GrowCase kGrowing[] = {
      [](Object& o) { return o.get<znakpitanja>()->rast; }},
 };
 
-class Growing : public testing::SupportScene, public ::testing::WithParamInterface<GrowCase> {};
-INSTANTIATE_TEST_SUITE_P(Pickup, Growing, ::testing::ValuesIn(kGrowing), CaseName());
+class GrowIn : public testing::SupportScene, public ::testing::WithParamInterface<GrowCase> {};
+INSTANTIATE_TEST_SUITE_P(Pickup, GrowIn, ::testing::ValuesIn(kGrowing), CaseName());
 
-TEST_P(Growing, ApproachesTheFinalScaleAndHoldsItsSizeAfterTwoSeconds) {
+TEST_P(GrowIn, ApproachesTheFinalScaleAndHoldsItsSizeAfterTwoSeconds) {
     Object* o = nullptr;
     build([&](Engine& e) {
         o = &e.create("pickup");
