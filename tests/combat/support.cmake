@@ -7,4 +7,5 @@ list(APPEND combat_test_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/znakpitanja_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/stit_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/trag_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/trailrenderer1_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/trailrenderer1_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/animators_test.cpp)
