@@ -227,7 +227,7 @@ void build_match(Engine& engine) {
     cam.near_clip = 0.5f;
     cam.far_clip = 6000.0f;
     auto& follow = camera.add<world::SmoothFollow>();
-    follow.distance = 30.0f;
+    follow.distance = 22.0f;
     follow.rotationDamping = 3.0f;
 
     Object& music_object = engine.create("music");
