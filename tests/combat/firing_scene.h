@@ -16,6 +16,8 @@
 #include "combat/raklaz.h"
 #include "localisation/prevod.h"
 #include "match/avionokret.h"
+#include "match/kill.h"
+#include "match/target.h"
 #include "platform/core/collider.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
@@ -75,6 +77,7 @@ struct FiringSetup {
     int raketaplus = 0;
     float plane_speed = 150.0f;
     int width = 1280, height = 720;
+    bool rules = false;  // the plane carries the match rules and the scene the hit counter
 };
 
 class FiringScene : public ::testing::Test {
@@ -92,6 +95,7 @@ protected:
     int strel = 0;
     // Template settings of the player's rocket.
     std::string rocket_probe;  // score-probe template named by the rocket, if any
+    bool rules_ = false;
 
     TexturePtr target_pic = make_texture("target", Image(2, 2));
     TexturePtr targetc_pic = make_texture("targetc", Image(2, 2));
@@ -114,6 +118,7 @@ protected:
         store().set_int(vocab::key::raketaplus, s.raketaplus);
         skin->name = "skin";
         skin1->name = "skin1";
+        rules_ = s.rules;
         register_templates(s);
         engine.register_scene("igra", [this](Engine& e) {
             sphere = &e.create("refill sphere");
@@ -131,6 +136,7 @@ protected:
             skor = &e.create("hit counter");
             skor->set_tag(vocab::tag::skor);
             skor->add<Listener>(&log, "skor", std::vector<std::string_view>{vocab::message::cc2});
+            if (rules_) skor->add<match::kill>();
         });
         engine.start_scene("igra");
         net().set_offline_mode(true);
@@ -150,6 +156,7 @@ protected:
             fly.brz = s.plane_speed;
             fly.set_enabled(false);
             root.add<Listener>(&log, "plane", std::vector<std::string_view>{vocab::call::cccc, vocab::call::destroy_spaceship});
+            if (s.rules) root.add<match::target>();
             auto& r = root.add<ispalaphoton>();
             r.raketa = std::string(vocab::templ::player_rocket);
             r.raklaz = std::string(vocab::templ::launch_flash);

@@ -404,6 +404,35 @@ TEST_F(Rocket, AFiredRocketOfThreeSmartOnesIsSmartOnlyWhileOneIsLeftAfterTheShot
     EXPECT_EQ(plus, (std::vector<int>{2, 1, 0}));
 }
 
+// ---------------------------------------------------------------- with the match rules
+
+TEST_F(Rocket, AHitCountsOnTheHitCounterAndForThePlayersRules) {
+    start({.rules = true});
+    prey({0.0f, 0.0f, 150.0f});
+    rack->fire();
+    step();
+    const auto made = rockets();
+    ASSERT_EQ(made.size(), 1u);
+    fly(ObjectRef(made[0]), 2.0f);
+    EXPECT_EQ(plane->get<match::target>()->c, 1);
+    EXPECT_EQ(skor->get<match::kill>()->c, 1);
+}
+
+TEST_F(Rocket, AnEnemysHitShootsThePlayerDownAndTheRackIsReloaded) {
+    start({.rules = true});
+    rack->fire();
+    rack->fire();
+    ASSERT_EQ(rack->a, 2);
+    raketaphoton* r = launch(kEnemyRocket, {0.0f, 0.0f, -200.0f});
+    ASSERT_EQ(r->nep, plane);
+    fly(ObjectRef(&r->object()), 2.0f);
+    EXPECT_EQ(plane->get<match::target>()->a, 1);  // one death
+    EXPECT_EQ(rack->a, 0);
+    EXPECT_EQ(rack->cc, 0);  // no banner for this reload
+    EXPECT_EQ(skor->get<match::kill>()->c, 0);
+    EXPECT_EQ(plane->get<match::target>()->c, 0);
+}
+
 // ---------------------------------------------------------------- the score probe
 
 class Probe : public FiringScene {};
