@@ -197,7 +197,8 @@ inline constexpr std::string_view airship = "airship";
 inline constexpr std::string_view skull = "skull";
 inline constexpr std::string_view health = "health";
 inline constexpr std::string_view shield = "shield";
-inline constexpr std::string_view radar_dot = "radar_dot";
+inline constexpr std::string_view radar_dot = "radar_dot";              // a prey's dot on the radar
+inline constexpr std::string_view radar_rocket_dot = "radar_rocket_dot";  // a rocket's dot on the radar
 inline constexpr std::string_view smoke = "smoke";
 inline constexpr std::string_view offline_starter = "offline_starter";
 }  // namespace templ
