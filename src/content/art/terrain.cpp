@@ -9,6 +9,7 @@
 #include "content/art/art.h"
 #include "content/art/cache.h"
 #include "content/art/canvas.h"
+#include "content/art/parallel.h"
 #include "content/art/terrain_gen.h"
 #include "content/noise/terrain_noise.h"
 
@@ -127,7 +128,7 @@ std::vector<float> course_distance(const std::vector<vec2>& pts, int n) {
         chunks.push_back(c);
     }
     std::vector<float> dist(std::size_t(n) * n);
-    for (int z = 0; z < n; ++z)
+    art::parallel_rows(n, [&](int z) {
         for (int x = 0; x < n; ++x) {
             vec2 p(float(x) / float(n - 1), float(z) / float(n - 1));
             float best = 1e9f;
@@ -143,6 +144,7 @@ std::vector<float> course_distance(const std::vector<vec2>& pts, int n) {
             }
             dist[std::size_t(z) * n + x] = std::sqrt(best);
         }
+    });
     return dist;
 }
 
@@ -184,7 +186,7 @@ Heightfield generate(int index, std::uint32_t seed) {
     std::uint32_t s = seed * 2654435761u + std::uint32_t(index) * 40503u;
     std::vector<float> river;
     if (index == 2) river = course_distance(canyon_course(s), n);
-    for (int z = 0; z < n; ++z)
+    art::parallel_rows(n, [&](int z) {
         for (int x = 0; x < n; ++x) {
             float u = float(x) / float(n - 1), v = float(z) / float(n - 1);
             std::size_t i = std::size_t(z) * n + x;
@@ -197,6 +199,7 @@ Heightfield generate(int index, std::uint32_t seed) {
             }
             hf.samples[i] = std::clamp(h, 0.0f, 1.0f);
         }
+    });
     return hf;
 }
 
@@ -324,7 +327,7 @@ namespace {
 Image draw_map_picture(int map, std::uint32_t seed, const HeightfieldPtr& hf) {
     const int n = 256;
     Image img(n, n);
-    for (int r = 0; r < n; ++r)
+    art::parallel_rows(n, [&](int r) {
         for (int c = 0; c < n; ++c) {
             float u = (float(c) + 0.5f) / float(n), v = (float(r) + 0.5f) / float(n);
             terrain_detail::Surface s = terrain_detail::classify(map, *hf, u, v, seed);
@@ -366,6 +369,7 @@ Image draw_map_picture(int map, std::uint32_t seed, const HeightfieldPtr& hf) {
             col = vec4(glm::vec3(col) * shade, 1.0f);
             img.set_pixel(c, r, col);
         }
+    });
     return img;
 }
 
@@ -392,7 +396,7 @@ MaterialPtr make_terrain_material(int map, std::uint32_t seed) {
     Image control = cache::image("control" + std::to_string(map), seed, [&] {
         const int n = 256;
         Image img(n, n);
-        for (int r = 0; r < n; ++r)
+        art::parallel_rows(n, [&](int r) {
             for (int c = 0; c < n; ++c) {
                 terrain_detail::Surface s =
                     terrain_detail::classify(map, *hf, (float(c) + 0.5f) / float(n), (float(r) + 0.5f) / float(n), seed);
@@ -408,6 +412,7 @@ MaterialPtr make_terrain_material(int map, std::uint32_t seed) {
                 float sum = w.x + w.y + w.z + w.w;
                 img.set_pixel(c, r, sum > 0.0f ? w / sum : glm::vec4(0, 1, 0, 0));
             }
+        });
         return img;
     });
     auto mat = make_material("terrain_" + info.name, ShaderKind::TerrainSplat);

@@ -14,6 +14,7 @@
 #include "content/art/art.h"
 #include "content/art/cache.h"
 #include "content/art/canvas.h"
+#include "content/art/parallel.h"
 #include "content/noise/terrain_noise.h"
 
 namespace sk::content {
@@ -88,7 +89,7 @@ struct Layer {
 Image finish(Layer& L, float bump) {
     const vec3 light = glm::normalize(vec3(-0.55f, 0.45f, 0.70f));
     Image img(kN, kN);
-    for (int y = 0; y < kN; ++y)
+    art::parallel_rows(kN, [&](int y) {
         for (int x = 0; x < kN; ++x) {
             float hl = L.height((x + kN - 1) % kN, y), hr = L.height((x + 1) % kN, y);
             float hd = L.height(x, (y + kN - 1) % kN), hu = L.height(x, (y + 1) % kN);
@@ -97,14 +98,16 @@ Image finish(Layer& L, float bump) {
             vec3 c = L.colour(x, y) * std::clamp(shade, 0.45f, 1.5f);
             img.set_pixel(x, y, glm::vec4(c, 1.0f));
         }
+    });
     return img;
 }
 
 template <class F>
 Image paint(float bump, F f) {
     Layer L;
-    for (int y = 0; y < kN; ++y)
+    art::parallel_rows(kN, [&](int y) {
         for (int x = 0; x < kN; ++x) f(x, y, L.colour(x, y), L.height(x, y));
+    });
     return finish(L, bump);
 }
 
