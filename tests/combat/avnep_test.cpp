@@ -622,6 +622,15 @@ TEST_F(EnemyPlane, TurnsAwayFromTerrainAheadForTwoPointTwoSeconds) {
     EXPECT_EQ(made["explosion"], 0);  // turned away in time
 }
 
+TEST_F(EnemyPlane, WhileAvoidingTerrainItAlsoTurnsTowardsThePlayer) {
+    // Rank 0 in its first 3 s does not hunt: the turn rate rises only through the avoidance.
+    build({0, 0, 0, 0}, true, [this](Engine&) { wall({0.0f, 0.0f, 200.0f}, {2000.0f, 2000.0f, 10.0f}); });
+    player->set_position({0.0f, 3000.0f, 0.0f});
+    frame();
+    ASSERT_EQ(ai->c, 2);
+    EXPECT_NEAR(ai->uspor, 0.8f * 2.0f * kDt, 1e-7f);
+}
+
 // ---------------------------------------------------------------- shot down
 
 TEST_F(EnemyPlane, ShotDownItLeavesOneSkullAndIsGone) {
