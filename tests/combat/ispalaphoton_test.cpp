@@ -314,6 +314,15 @@ TEST_F(Rack, ShotDownTheRackIsReloadedWithoutTheBanner) {
     EXPECT_EQ(label_at(ispalaphoton::banner(1280, 720)), nullptr);
 }
 
+TEST_F(Rack, AMarkerAboveTwoIsLeftAsItIs) {
+    store().set_int(vocab::key::dopunax, 5);
+    start();
+    EXPECT_EQ(rack->dopunax, 5);
+    plane->send_message(vocab::message::dopunaa);
+    EXPECT_EQ(store().get_int(vocab::key::dopunax), 5);
+    EXPECT_EQ(rack->dopunax, 5);
+}
+
 // ---------------------------------------------------------------- smart rockets and the tutorial
 
 TEST_F(Rack, SmartRocketsAreCountedDownOnePerShot) {
