@@ -290,11 +290,11 @@ TEST_F(Match, TheHealthPickupGivesEveryLifeBack) {
     die_and_respawn();
     die_and_respawn();
     ASSERT_EQ(rules->a, 2);
-    Object& h = place(vocab::tag::zdravlje, plane->position() + Vec3(99.0f, 0.0f, 0.0f));
+    ObjectRef h = &place(vocab::tag::zdravlje, plane->position() + Vec3(99.0f, 0.0f, 0.0f));
     step();
     EXPECT_EQ(rules->a, 0);
     EXPECT_EQ(rules->b, 0);
-    EXPECT_TRUE(h.destroyed());
+    EXPECT_FALSE(h);  // taken and removed
     EXPECT_EQ(rules->zdravb, 1);
     // Three more deaths are needed now.
     die_and_respawn();
@@ -318,10 +318,11 @@ TEST_F(Match, AHealthPickupReachedWhileDownRestoresNothing) {
     EXPECT_EQ(rules->zdravb, 0);
     run_until(rules->tim, 3.05f);
     EXPECT_EQ(rules->b, 2);  // the respawn still comes
+    ObjectRef taken = &h;
     h.set_position(plane->position());
     step();
     EXPECT_EQ(rules->a, 0);
-    EXPECT_TRUE(h.destroyed());
+    EXPECT_FALSE(taken);
 }
 
 TEST_F(Match, AHealthPickupNeverUndoesADefeat) {
@@ -356,14 +357,14 @@ TEST_F(Match, AHealthPickupNeverUndoesTheVictoryNotice) {
 TEST_F(Match, EachSkullPickupStoresTheRankPlusOneAtOnce) {
     engine.store().set_int(vocab::key::skul, 100);
     start({.rank = 5});
-    Object& s1 = place(vocab::tag::lobanja, kStartAt + Vec3(0.0f, 49.0f, 0.0f));
-    Object& s2 = place(vocab::tag::lobanja, kStartAt + Vec3(0.0f, -49.0f, 0.0f));
+    ObjectRef s1 = &place(vocab::tag::lobanja, kStartAt + Vec3(0.0f, 49.0f, 0.0f));
+    ObjectRef s2 = &place(vocab::tag::lobanja, kStartAt + Vec3(0.0f, -49.0f, 0.0f));
     Object& far = place(vocab::tag::lobanja, kStartAt + Vec3(0.0f, 51.0f, 0.0f));
     step();
     EXPECT_EQ(engine.store().get_int(vocab::key::skul), 112);
     EXPECT_EQ(rules->skul, 112);
-    EXPECT_TRUE(s1.destroyed());
-    EXPECT_TRUE(s2.destroyed());
+    EXPECT_FALSE(s1);
+    EXPECT_FALSE(s2);
     EXPECT_FALSE(far.destroyed());
     // The flying skull starts as an H/2 square in the middle of a 1280 x 720 screen.
     EXPECT_EQ(rules->pojl, 1);
