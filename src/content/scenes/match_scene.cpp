@@ -6,6 +6,7 @@
 
 #include "content/art/art.h"
 #include "content/meshes/model.h"
+#include "content/scenes/firing_templates.h"
 #include "content/scenes/scene_kit.h"
 #include "content/sounds/sounds.h"
 #include "match/avionokret.h"
@@ -146,6 +147,8 @@ void build_plane(Engine& engine, Object& root, int index) {
     fly.mask = layer_bit(kLayerDefault);
     fly.okretanj = make_picture("roll_button");
     fly.ubrzanje = make_picture("boost_button");
+
+    add_firing(engine, root);
 }
 
 // Prey until their own behaviour arrives: the model, tagged so that the population rule counts it.
@@ -261,6 +264,7 @@ void register_match_scene(Engine& engine) {
     engine.register_template(std::string(vocab::templ::b2), [&engine](Object& r) { build_prey(engine, r, "bomber"); });
     engine.register_template(std::string(vocab::templ::nocnaptica),
                              [&engine](Object& r) { build_prey(engine, r, "night_bird"); });
+    register_firing_templates(engine);
     engine.register_template(std::string(vocab::templ::plane_explosion), [&engine](Object& root) {
         if (ModelPtr model = make_model("explosion"))
             build_model(engine, root, *model, make_material("explosion", ShaderKind::Additive));
