@@ -70,7 +70,6 @@ void avnep::hold_pitch() {
 
 void avnep::update() {
     Object& o = object();
-    if (o.destroyed()) return;  // shot down earlier this frame
     const float d = dt();
 
     if (rank <= 1) hold_pitch();

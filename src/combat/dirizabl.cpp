@@ -37,7 +37,6 @@ void dirizabl::start() {
 
 void dirizabl::update() {
     Object& o = object();
-    if (o.destroyed()) return;  // left out of this match, or gone already
     const float d = dt();
 
     if (now() > timp + kWait) {

@@ -51,6 +51,7 @@ protected:
     Object* explosion = nullptr;
     Object* skull = nullptr;
     bool rockets_tagged = false;   // the rocket template tags its copies "grana"
+    std::function<void(Engine&)> before_enemy;  // objects made ahead of the enemy (they update first)
     const Quat skull_rotation = euler(0.0f, 90.0f, 0.0f);
 
     // The enemy at the origin heading +Z; the refill sphere far behind and high above (no reload,
@@ -90,6 +91,7 @@ protected:
                 player->set_tag(vocab::tag::player);
                 player->set_position({0.0f, 0.0f, 1000.0f});
             }
+            if (before_enemy) before_enemy(e);
             enemy = &e.create("enemy");
             enemy->set_tag(vocab::tag::pray);
             ai = &enemy->add<avnep>();
@@ -501,6 +503,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Return{"EmptyAndHighTurnsTwice", 300.0f, 0, 2}),
     [](const ::testing::TestParamInfo<Return>& i) { return std::string(i.param.name); });
 
+TEST_F(EnemyPlane, WithAnEmptyRackItTurnsOnlyForTheSphereNotThePlayer) {
+    build({10, 0, 0, 0});
+    run_until(3.1f);  // from here on rank 10 hunts every frame
+    sphere->set_position({1000.0f, 0.0f, 0.0f});
+    player->set_position({-1000.0f, 300.0f, 0.0f});
+    ai->a = 0;
+    ai->uspor = 0.0f;
+    enemy->set_position(Vec3(0.0f));
+    enemy->set_rotation(Quat(1, 0, 0, 0));
+    frame();
+    const float u = 1.8f * 2.0f * kDt;
+    EXPECT_NEAR(ai->uspor, u, 1e-7f);
+    EXPECT_TRUE(same_rotation(enemy->rotation(), expected_turn(Quat(1, 0, 0, 0), look_rotation(sphere->position()), u * kDt, 2)));
+}
+
 TEST_F(EnemyPlane, ReloadsWithinFiftyUnitsOfTheSphere) {
     build({0, 0, 0, 5}, false);
     frame();
@@ -649,6 +666,33 @@ TEST_F(EnemyPlane, ShotDownItLeavesOneSkullAndIsGone) {
     EXPECT_EQ(engine.find_first(vocab::tag::pray), nullptr);
     EXPECT_EQ(engine.find_first(vocab::tag::lobanja), skull);
     EXPECT_EQ(made["explosion"], 0);
+}
+
+// Sends "destroy" to its target in its update when armed, as a player's rocket does.
+class Hitter : public Component {
+public:
+    ObjectRef target;
+    bool armed = false;
+    void update() override {
+        if (armed && target) target->send_message(vocab::message::destroy);
+        armed = false;
+    }
+};
+
+TEST_F(EnemyPlane, ShotDownEarlierInTheFrameItNeitherFliesOnNorCrashes) {
+    Hitter* hitter = nullptr;
+    before_enemy = [&](Engine& e) { hitter = &e.create("rocket").add<Hitter>(); };
+    build({0, 0, 0, 5}, false);
+    frame();
+    hitter->target = enemy;
+    // A wall 12 units ahead: flying on, the plane would crash into it in this frame as well.
+    wall(enemy->position() + Vec3(0.0f, 0.0f, 17.0f), {400.0f, 400.0f, 10.0f});
+    const Vec3 at = enemy->position();
+    hitter->armed = true;
+    frame();
+    EXPECT_EQ(made["skull"], 1);
+    EXPECT_EQ(made["explosion"], 0);
+    EXPECT_EQ(skull->position(), at);
 }
 
 // ---------------------------------------------------------------- without a player
