@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Difficulty>& i) { return std::string(i.param.name); });
 
 // The hold-fire roll over many enemies of one scene: the share that may fire at all, and the
-// range of the roll. Seeded, so the shares are exact for this seed; the bounds are the Part's.
+// range of the roll. Seeded, so each share is fixed for this seed and checked against its odds.
 struct Roll {
     const char* name;
     int rank, rank10;
