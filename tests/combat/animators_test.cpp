@@ -21,6 +21,7 @@ namespace sk::combat {
 namespace {
 
 using testing::CaseName;
+using testing::PrintTo;
 
 class Animators : public testing::SupportScene {
 protected:

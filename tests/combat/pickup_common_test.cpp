@@ -15,6 +15,7 @@ namespace sk::combat {
 namespace {
 
 using testing::CaseName;
+using testing::PrintTo;
 
 // Builds one pickup on `o` and returns the object that turns to the player.
 using Maker = std::function<Object*(Engine&, Object& o)>;

@@ -15,6 +15,7 @@ namespace sk::combat {
 namespace {
 
 using testing::CaseName;
+using testing::PrintTo;
 
 class Radar : public testing::SupportScene {
 protected:

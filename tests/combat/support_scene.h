@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/input/input_state.h"
@@ -57,5 +59,13 @@ struct CaseName {
         return std::string(i.param.name);
     }
 };
+
+// Table rows print as their names in test output (bring it in with `using testing::PrintTo;`
+// next to the table, so that argument-dependent lookup finds it).
+template <class T>
+    requires requires(const T& t) { std::string_view(t.name); }
+void PrintTo(const T& row, std::ostream* os) {
+    *os << row.name;
+}
 
 }  // namespace sk::combat::testing

@@ -14,6 +14,7 @@ namespace sk::combat {
 namespace {
 
 using testing::CaseName;
+using testing::PrintTo;
 
 // Where the prey lie, seen from a plane at (100, 200, 300) heading 90 (nose along +X); `aim` is
 // the index of the one pointed at.

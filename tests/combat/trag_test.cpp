@@ -12,6 +12,7 @@ namespace sk::combat {
 namespace {
 
 using testing::CaseName;
+using testing::PrintTo;
 
 class Trail : public testing::SupportScene {
 protected:

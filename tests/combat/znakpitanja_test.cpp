@@ -13,6 +13,7 @@ namespace sk::combat {
 namespace {
 
 using testing::CaseName;
+using testing::PrintTo;
 
 class Health : public testing::SupportScene {
 protected:
