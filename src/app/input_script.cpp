@@ -8,6 +8,10 @@
 namespace sk {
 
 namespace {
+constexpr float kAxisPerPixel = 0.1f;
+}  // namespace
+
+namespace {
 using json = nlohmann::json;
 
 bool read_vec(const json& j, int n, float* out) {
@@ -148,8 +152,9 @@ void InputScript::apply(std::uint64_t frame, InputState& input) {
                                                      : PlatformKind::Desktop;
         if (e.has_pointer) {
             glm::vec2 move = e.pointer - input.pointer;
-            input.axes["Mouse X"] += move.x;
-            input.axes["Mouse Y"] += move.y;
+            // The same units as the window's mouse: a tenth of an axis unit per pixel.
+            input.axes["Mouse X"] += move.x * kAxisPerPixel;
+            input.axes["Mouse Y"] += move.y * kAxisPerPixel;
             input.pointer = e.pointer;
         }
         if (e.tap) {

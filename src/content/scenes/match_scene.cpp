@@ -7,6 +7,7 @@
 #include "content/art/art.h"
 #include "content/meshes/model.h"
 #include "content/scenes/firing_templates.h"
+#include "content/scenes/opponents_templates.h"
 #include "content/scenes/scene_kit.h"
 #include "content/sounds/sounds.h"
 #include "match/avionokret.h"
@@ -151,15 +152,6 @@ void build_plane(Engine& engine, Object& root, int index) {
     add_firing(engine, root);
 }
 
-// Prey until their own behaviour arrives: the model, tagged so that the population rule counts it.
-void build_prey(Engine& engine, Object& root, const char* model_name) {
-    root.set_tag(vocab::tag::pray);
-    if (ModelPtr model = make_model(model_name)) {
-        Object& visible = engine.create("model", &root);
-        build_model(engine, visible, *model, make_material("prey", ShaderKind::Lit));
-    }
-}
-
 void build_match(Engine& engine) {
     Store& store = engine.store();
     const int m = clamp_map(store.get_int(vocab::key::mapep));
@@ -250,6 +242,9 @@ void build_match(Engine& engine) {
         starter.magla.push_back(info.skies[std::size_t(v)].fog);
     }
     starter.muzika = &music;
+
+    // The airship over the map's centre; in two matches of three it leaves at once.
+    engine.instantiate(vocab::templ::airship, centre + Vec3(0.0f, 120.0f, 0.0f), Quat(1, 0, 0, 0));
 }
 
 }  // namespace
@@ -260,10 +255,7 @@ void register_match_scene(Engine& engine) {
                                  [&engine, m](Object& root) { build_map(engine, root, m); });
     for (int i = 0; i < kPlaneCount; ++i)
         engine.register_template(vocab::templ::plane(i), [&engine, i](Object& root) { build_plane(engine, root, i); });
-    engine.register_template(std::string(vocab::templ::nep), [&engine](Object& r) { build_prey(engine, r, "enemy_fighter"); });
-    engine.register_template(std::string(vocab::templ::b2), [&engine](Object& r) { build_prey(engine, r, "bomber"); });
-    engine.register_template(std::string(vocab::templ::nocnaptica),
-                             [&engine](Object& r) { build_prey(engine, r, "night_bird"); });
+    register_opponent_templates(engine);
     register_firing_templates(engine);
     engine.register_template(std::string(vocab::templ::plane_explosion), [&engine](Object& root) {
         if (ModelPtr model = make_model("explosion"))
