@@ -33,7 +33,7 @@ namespace {
 constexpr int kPlaneCount = 17;
 constexpr int kSpawnPoints = 6;
 constexpr float kSpawnRing = 520.0f;    // spawn points stand this far from the map's centre
-constexpr float kWarningRadius = 1400.0f;
+constexpr float kWarningRadius = 1500.0f;
 
 int clamp_map(int m) { return std::clamp(m, 0, kMapCount - 1); }
 
@@ -177,6 +177,8 @@ void build_match(Engine& engine) {
     centar.set_position(centre);
     auto warning = make_material("warning", ShaderKind::Transparent, Vec4(1.0f, 0.0f, 0.0f, 0.0f));
     warning->double_sided = true;
+    warning->set_float("_NoFog", 1.0f);
+    warning->set_float("_Overlay", 1.0f);
     centar.add<MeshRenderer>(make_sphere_mesh(kWarningRadius, 2, Vec4(1.0f), "warning"), warning);
     centar.set_layer(kLayerIgnoreRaycast);
 

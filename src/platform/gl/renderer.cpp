@@ -261,6 +261,10 @@ struct Renderer::Impl {
             auto ft = m.floats.find("_Time");
             glUniform1f(L[U_Time], ft != m.floats.end() ? ft->second : clock_seconds);
         }
+        // "_NoFog" 1 keeps a material out of the fog (a warning tint around the play area must
+        // show at any distance); the others get the scene's fog back.
+        const float fog_on = env->fog && env->fog_end > env->fog_start && m.get_float("_NoFog") <= 0.0f ? 1.0f : 0.0f;
+        glUniform3f(L[U_Fog], env->fog_start, env->fog_end, fog_on);
     }
 
     void ensure_target(int w, int h);
@@ -768,7 +772,11 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     for (const DrawItem& it : blended) {
         set_cull(!it.double_sided);
         set_blend(it.additive ? 2 : 1);
+        // "_Overlay" 1: over everything, whatever is nearer (a tint of the whole view).
+        const bool overlay = it.material && it.material->get_float("_Overlay") > 0.0f;
+        if (overlay) glDisable(GL_DEPTH_TEST);
         draw_item(it);
+        if (overlay) glEnable(GL_DEPTH_TEST);
     }
     set_depth_write(true);
     set_blend(0);

@@ -22,6 +22,8 @@ enum class ShaderKind {
     Water,        // transparent, animated ripples
     Sky,          // drawn behind everything, gradient from "_Color" (zenith) to "_Horizon"
 };
+// Float properties every back-end honours: "_NoFog" 1 draws without the scene's fog, and
+// "_Overlay" 1 draws a blended material over everything, nearer things included.
 
 struct TextureSlot {
     TexturePtr texture;
