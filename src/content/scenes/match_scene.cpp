@@ -9,6 +9,7 @@
 #include "content/scenes/firing_templates.h"
 #include "content/scenes/opponents_templates.h"
 #include "content/scenes/scene_kit.h"
+#include "content/scenes/support_templates.h"
 #include "content/sounds/sounds.h"
 #include "match/avionokret.h"
 #include "match/kill.h"
@@ -150,6 +151,14 @@ void build_plane(Engine& engine, Object& root, int index) {
     fly.ubrzanje = make_picture("boost_button");
 
     add_firing(engine, root);
+    add_target_pointer(engine, root);
+    // Vapour from the wing tips.
+    if (model) {
+        const float span = std::max(std::abs(model->bounds_min.x), std::abs(model->bounds_max.x));
+        for (float side : {-1.0f, 1.0f})
+            build_swing_trail(engine, visible, {side * span * 0.95f, 0.0f, 0.0f}, 12, 2.0f, 150.0f, 0.35f,
+                              Vec4(1.0f, 1.0f, 1.0f, 0.45f));
+    }
 }
 
 void build_match(Engine& engine) {
@@ -209,6 +218,7 @@ void build_match(Engine& engine) {
     if (ModelPtr model = make_model("arrow")) build_model(engine, arrow, *model, make_material("arrow", ShaderKind::Unlit));
     arrow.set_active(false);
     refill.add<match::disconect>().strela = &arrow;
+    face_player(refill);
 
     Object& score = engine.create("skor");
     score.set_tag(vocab::tag::skor);
@@ -223,6 +233,7 @@ void build_match(Engine& engine) {
     cam.field_of_view = 60.0f;
     cam.near_clip = 0.5f;
     cam.far_clip = 6000.0f;
+    cam.culling_mask = ~layer_bit(kLayerRadar);
     auto& follow = camera.add<world::SmoothFollow>();
     follow.distance = 22.0f;
     follow.rotationDamping = 3.0f;
@@ -245,6 +256,9 @@ void build_match(Engine& engine) {
     }
     starter.muzika = &music;
 
+    build_radar(engine);
+    build_shield_placer(engine);
+
     // The airship over the map's centre; in two matches of three it leaves at once.
     engine.instantiate(vocab::templ::airship, centre + Vec3(0.0f, 120.0f, 0.0f), Quat(1, 0, 0, 0));
 }
@@ -258,6 +272,7 @@ void register_match_scene(Engine& engine) {
     for (int i = 0; i < kPlaneCount; ++i)
         engine.register_template(vocab::templ::plane(i), [&engine, i](Object& root) { build_plane(engine, root, i); });
     register_opponent_templates(engine);
+    register_support_templates(engine);
     register_firing_templates(engine);
     engine.register_template(std::string(vocab::templ::plane_explosion), [&engine](Object& root) {
         if (ModelPtr model = make_model("explosion"))
