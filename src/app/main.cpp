@@ -1,6 +1,9 @@
 // The game executable: flags, the store, the scenes, and the window (or the headless runner).
 #include <iostream>
 
+#include <memory>
+
+#include "app/autopilot.h"
 #include "app/runner.h"
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
@@ -25,6 +28,15 @@ int main(int argc, char** argv) {
     frontend = sk::make_desktop_frontend;
 #endif
     return sk::run(
-        *options, [](sk::Engine& engine, const sk::RunOptions&) { sk::content::register_game(engine); }, frontend,
+        *options,
+        [](sk::Engine& engine, const sk::RunOptions& o) {
+            sk::content::register_game(engine);
+            if (o.autopilot) {
+                // Between the window's (or the script's) input and the frame: it overrides them.
+                auto pilot = std::make_shared<sk::Autopilot>(engine);
+                engine.add_poller([pilot] { pilot->drive(); });
+            }
+        },
+        frontend,
         std::cout, std::cerr);
 }

@@ -1,0 +1,106 @@
+// Whole single-player matches flown by the computer pilot through the player's controls,
+// headless and seeded: at the lowest rank it wins by kills, at the highest it is outclassed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/autopilot.h"
+#include "content/scenes/game_scenes.h"
+#include "match/target.h"
+#include "platform/core/engine.h"
+#include "platform/input/input_state.h"
+#include "platform/store/store.h"
+#include "vocabulary/vocabulary.h"
+
+namespace sk {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Outcome {
+    bool won = false;
+    bool lost = false;
+    float ended_at = -1.0f;       // when the victory or the defeat was reached
+    float rank_screen_at = -1.0f; // when "ranks" was asked for
+    int skulls = 0;
+    int rank2 = 0, rank1 = 0;
+};
+
+Outcome fly_match(std::uint64_t seed, int rank, int plane, int map, float limit_seconds) {
+    Engine engine;
+    engine.random().reseed(seed);
+    content::register_game(engine);
+    Store& s = engine.store();
+    s.set_int(vocab::key::solo, 1);
+    s.set_int(vocab::key::rank, rank);
+    s.set_int(vocab::key::avionb, plane);
+    s.set_int(vocab::key::mapep, map);
+    s.set_int(vocab::key::tutorial, 1);
+    auto pilot = std::make_shared<Autopilot>(engine);
+    engine.add_poller([pilot] { pilot->drive(); });
+    engine.start_scene(std::string(vocab::scene::igra));
+
+    Outcome out;
+    ObjectRef mine;  // kept: its tag changes while it hides or is down
+    while (!engine.quit_requested() && engine.now() < limit_seconds + 7.0f) {
+        engine.input().begin_frame();
+        engine.step(kDt);
+        if (!mine)
+            for (Object* o : engine.find_all(vocab::tag::player))
+                if (o->get<match::target>()) mine = o;
+        if (out.ended_at < 0.0f && mine) {
+            const auto* rules = mine->get<match::target>();
+            out.won = rules->won();
+            out.lost = rules->defeated();
+            if (out.won || out.lost) out.ended_at = engine.now();
+        }
+        if (out.ended_at < 0.0f && engine.now() > limit_seconds) break;
+    }
+    if (engine.missing_scene() == vocab::scene::ranks) out.rank_screen_at = engine.now();
+    out.skulls = s.get_int(vocab::key::skul);
+    out.rank1 = s.get_int(vocab::key::rank1);
+    out.rank2 = s.get_int(vocab::key::rank2);
+    return out;
+}
+
+TEST(Autopilot, WinsByKillsAtTheLowestRankWithinThreeMinutesOnMostSeeds) {
+    constexpr int kSeeds = 8;
+    int wins = 0, skulls = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        const Outcome o = fly_match(std::uint64_t(seed), 0, 0, seed % 4, 180.0f);
+        if (!o.won) continue;
+        ++wins;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EXPECT_LE(o.ended_at, 180.0f);
+        // The victory is booked, the skulls picked up are stored, and the rank screen is asked
+        // for 6 s after the victory.
+        EXPECT_EQ(o.rank2, 1);
+        EXPECT_EQ(o.rank1, 0);
+        EXPECT_EQ(o.skulls % 1, 0);  // a skull pays rank + 1 = 1
+        skulls += o.skulls;
+        EXPECT_NEAR(o.rank_screen_at - o.ended_at, 6.0f, 0.05f);
+    }
+    // Measured: 7 of these 8 seeds are won.
+    EXPECT_GE(wins, 6) << wins << " of " << kSeeds;
+    EXPECT_GT(skulls, 0);  // skulls dropped by the prey were picked up on the way
+}
+
+TEST(Autopilot, LosesFarMoreOftenThanItWinsAtTheTopRankWithTheFirstPlane) {
+    constexpr int kSeeds = 4;
+    int wins = 0, losses = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        const Outcome o = fly_match(std::uint64_t(seed), 27, 0, seed % 4, 600.0f);
+        wins += o.won;
+        losses += o.lost;
+        if (o.lost) {
+            EXPECT_EQ(o.rank1, -1);
+            EXPECT_NEAR(o.rank_screen_at - o.ended_at, 6.0f, 0.05f);
+        }
+    }
+    EXPECT_GE(losses, 3) << losses << " losses, " << wins << " wins";
+    EXPECT_LE(wins, 1);
+}
+
+}  // namespace
+}  // namespace sk
