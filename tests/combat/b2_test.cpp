@@ -3,6 +3,8 @@
 // and removal 0.3 s later.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -184,6 +186,9 @@ TEST_P(HitStep, OneSkullNoSecondHitThenGoneAfterAThirdOfASecond) {
     Object* t = nullptr;
     build(0, [&](Engine& e) { t = k.make(e); });
     frame();
+    // The target is removed at the end of its explosion frame; kept here so that its last pose
+    // can still be compared with the explosions'.
+    const std::shared_ptr<Object> keep = t->shared_from_this();
     if (k.ready) k.ready(*t);
     frames(30);
     ASSERT_EQ(engine.find_first(vocab::tag::pray), t);

@@ -3,6 +3,8 @@
 // explosions.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -130,6 +132,9 @@ TEST_F(Airship, AHitWhileWaitingIsIgnored) {
 TEST_F(Airship, GoesUpInThreeExplosionsAtItsBodyAndBothPoints) {
     build_airship(0);
     frame();
+    // The ship is removed at the end of its explosion frame; kept here so that its last pose can
+    // still be compared with the explosions'.
+    const std::shared_ptr<Object> keep = ship->shared_from_this();
     fly->timp = -100.0f;
     frames(10);
     ship->send_message(vocab::message::destroy);

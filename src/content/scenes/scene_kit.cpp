@@ -1,5 +1,7 @@
 #include "content/scenes/scene_kit.h"
 
+#include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -42,7 +44,14 @@ MeshPtr make_water_mesh(float x0, float z0, float x1, float z1, float level, flo
 }
 
 MeshPtr make_sphere_mesh(float radius, int subdivisions, glm::vec4 colour, std::string name) {
-    return icosphere(subdivisions, radius, colour).build(std::move(name));
+    // Spawned objects (radar dots, flashes) ask for the same sphere many times a second: build
+    // each one once and share it, as a scene editor's asset would be.
+    using Key = std::tuple<float, int, float, float, float, float, std::string>;
+    static std::map<Key, MeshPtr> made;
+    Key key{radius, subdivisions, colour.r, colour.g, colour.b, colour.a, name};
+    MeshPtr& m = made[key];
+    if (!m) m = icosphere(subdivisions, radius, colour).build(std::move(name));
+    return m;
 }
 
 }  // namespace sk::content

@@ -23,7 +23,8 @@ public:
     void start() override { engine().destroy(&object(), seconds); }
 };
 
-// A faceted sphere facing outward; draw it double-sided to see it from inside.
+// A faceted sphere facing outward, built once per set of arguments and shared (read-only);
+// draw it double-sided to see it from inside.
 MeshPtr make_sphere_mesh(float radius, int subdivisions, glm::vec4 colour, std::string name);
 
 }  // namespace sk::content
