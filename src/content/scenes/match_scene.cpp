@@ -136,6 +136,13 @@ void build_plane(Engine& engine, Object& root, int index) {
     rules.barz = make_picture("bar_frame");
     rules.lobanja = make_picture("skull");
     rules.mamact = make_picture("decoy_button");
+    // Notices and the skull gain span the screen's width: centred, warm white.
+    auto notices = std::make_shared<Skin>();
+    notices->name = "notices";
+    notices->label.alignment = TextAnchor::UpperCenter;
+    notices->label.normal.text_color = Vec4(1.0f, 0.96f, 0.85f, 1.0f);
+    notices->label.bold = true;
+    rules.skin1 = notices;
     rules.hand_to_camera = [](Object& camera, Object* follow, Object* look_at) {
         if (auto* rig = camera.get<world::SmoothFollow>()) {
             rig->target = follow;
