@@ -11,6 +11,7 @@
 #include "content/scenes/scene_kit.h"
 #include "content/scenes/support_templates.h"
 #include "content/sounds/sounds.h"
+#include "localisation/prevod.h"
 #include "match/avionokret.h"
 #include "match/kill.h"
 #include "match/match_start.h"
@@ -226,6 +227,11 @@ void build_match(Engine& engine) {
     arrow.set_active(false);
     refill.add<match::disconect>().strela = &arrow;
     face_player(refill);
+
+    // The scene's text catalogue: banners and notices read their wording from it.
+    Object& catalogue = engine.create("prevod");
+    catalogue.set_tag(vocab::tag::prevod);
+    catalogue.add<localisation::prevod>();
 
     Object& score = engine.create("skor");
     score.set_tag(vocab::tag::skor);
