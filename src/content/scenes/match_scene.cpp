@@ -160,6 +160,7 @@ void build_plane(Engine& engine, Object& root, int index) {
 
     add_firing(engine, root);
     add_target_pointer(engine, root);
+    spin_propellers(visible, 1800.0f);
     // Vapour from the wing tips.
     if (model) {
         const float span = std::max(std::abs(model->bounds_min.x), std::abs(model->bounds_max.x));
@@ -284,9 +285,30 @@ void register_match_scene(Engine& engine) {
                                  [&engine, m](Object& root) { build_map(engine, root, m); });
     for (int i = 0; i < kPlaneCount; ++i)
         engine.register_template(vocab::templ::plane(i), [&engine, i](Object& root) { build_plane(engine, root, i); });
+    // The kits first; the match's own variants below replace some of their templates.
+    register_firing_templates(engine);
     register_opponent_templates(engine);
     register_support_templates(engine);
-    register_firing_templates(engine);
+    // Rockets draw a smoke line behind them that fades after they are gone.
+    auto smoky = [&engine](void (*build)(Engine&, Object&), Vec4 colour) {
+        return [&engine, build, colour](Object& root) {
+            build(engine, root);
+            Object& smoke = build_smoke_trail(engine, root, 1.6f, colour, 60);
+            smoke.add<Outlive>().watched = &root;
+        };
+    };
+    engine.register_template(std::string(vocab::templ::player_rocket), smoky(build_player_rocket, Vec4(0.92f, 0.92f, 0.9f, 0.7f)));
+    engine.register_template(std::string(vocab::templ::enemy_rocket), smoky(build_enemy_rocket, Vec4(0.75f, 0.7f, 0.65f, 0.7f)));
+    engine.register_template(std::string(vocab::templ::simple_rocket), smoky(build_simple_rocket, Vec4(0.92f, 0.92f, 0.9f, 0.7f)));
+    // The prey's propellers turn as well.
+    engine.register_template(std::string(vocab::templ::nep), [&engine](Object& root) {
+        build_enemy_plane(engine, root);
+        spin_propellers(root, 1800.0f);
+    });
+    engine.register_template(std::string(vocab::templ::b2), [&engine](Object& root) {
+        build_bomber(engine, root);
+        spin_propellers(root, 1200.0f);
+    });
     engine.register_template(std::string(vocab::templ::plane_explosion), [&engine](Object& root) {
         if (ModelPtr model = make_model("explosion"))
             build_model(engine, root, *model, make_material("explosion", ShaderKind::Additive));

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "combat/rotmad.h"
 #include "content/meshes/mesh_builder.h"
 #include "platform/core/renderers.h"
 
@@ -25,6 +26,17 @@ Object& build_model(Engine& engine, Object& root, const Model& model, const Mate
         made.emplace_back(part.name, &o);
     }
     return body ? *body : root;
+}
+
+void spin_propellers(Object& root, float degrees_per_second) {
+    for (Object* child : root.children()) {
+        if (child->name().rfind("propeller", 0) == 0) {
+            auto& spin = child->add<combat::rotmad>();
+            spin.elisa = child;
+            spin.brz = degrees_per_second;
+        }
+        spin_propellers(*child, degrees_per_second);
+    }
 }
 
 MeshPtr make_water_mesh(float x0, float z0, float x1, float z1, float level, float uv_scale) {

@@ -23,6 +23,25 @@ public:
     void start() override { engine().destroy(&object(), seconds); }
 };
 
+// Removes its object `linger` seconds after `watched` has gone: a smoke line outlives its
+// rocket long enough to fade from the sky, then goes.
+class Outlive : public Component {
+public:
+    ObjectRef watched;
+    float linger = 1.5f;
+    void update() override {
+        if (watched) return;
+        if (gone_at_ < 0.0f) gone_at_ = now();
+        else if (now() > gone_at_ + linger) engine().destroy(&object());
+    }
+
+private:
+    float gone_at_ = -1.0f;
+};
+
+// Every part named "propeller..." under `root` spins about its own Z axis at `degrees_per_second`.
+void spin_propellers(Object& root, float degrees_per_second);
+
 // A faceted sphere facing outward, built once per set of arguments and shared (read-only);
 // draw it double-sided to see it from inside.
 MeshPtr make_sphere_mesh(float radius, int subdivisions, glm::vec4 colour, std::string name);
