@@ -2,6 +2,9 @@
 // off, rendering at the native size and at the two reduced resolutions the game falls back to
 // (70 % and 50 %). One iteration is one whole frame: events, the engine's step, drawing, swap.
 //
+// Beside it, in the same run and window, a bare pass: the same map's terrain, sky and fog under
+// one camera and nothing else, so that the demo's own cost shows against the terrain's.
+//
 // Needs an X display: bench/desktop/run.sh starts one with Xvfb.
 #include <benchmark/benchmark.h>
 
@@ -10,9 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "content/art/art.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
+#include "platform/core/renderers.h"
 #include "platform/desktop/desktop_frontend.h"
 #include "platform/gl/renderer.h"
 
@@ -27,6 +32,22 @@ struct Demo {
 
     Demo() {
         sk::content::register_game(engine);
+        engine.register_scene("bare terrain", [](sk::Engine& e) {
+            constexpr int kMap = 1;  // the demo's map
+            const sk::content::MapInfo info = sk::content::map_info(kMap);
+            sk::RenderSettings& rs = e.render_settings();
+            rs.skybox = sk::content::make_sky_material(kMap, 1);
+            rs.fog_color = info.skies[1].fog;
+            rs.fog_start = info.skies[1].fog_start;
+            rs.fog_end = info.skies[1].fog_end;
+            sk::Object& ground = e.create("terrain");
+            ground.add<sk::TerrainRenderer>(sk::content::make_terrain(kMap), sk::content::make_terrain_material(kMap));
+            sk::Object& cam = e.create("MainCamera");
+            cam.set_tag("MainCamera");
+            cam.set_position(info.centre + sk::Vec3(-300.0f, 160.0f, -300.0f));
+            cam.look_at(info.centre);
+            cam.add<sk::Camera>();
+        });
         sk::FrontendOptions options;
         options.width = kWidth;
         options.height = kHeight;
@@ -49,11 +70,15 @@ Demo& demo() {
     return d;
 }
 
-void BM_DemoFrame(benchmark::State& state) {
+void run_frames(benchmark::State& state, const char* scene) {
     Demo& d = demo();
     if (!d.window) {
         state.SkipWithError(("no window: " + d.error).c_str());
         return;
+    }
+    if (d.engine.scene_name() != scene) {
+        d.engine.load_scene(scene);
+        d.frame();
     }
     const float scale = float(state.range(0)) / 100.0f;
     sk::Screen& s = d.engine.screen();
@@ -68,7 +93,11 @@ void BM_DemoFrame(benchmark::State& state) {
     state.counters["draw_calls"] = st.draw_calls;
     state.counters["chunks_drawn"] = st.terrain_chunks_drawn;
 }
+
+void BM_DemoFrame(benchmark::State& state) { run_frames(state, sk::content::kDemoScene); }
+void BM_BareTerrainFrame(benchmark::State& state) { run_frames(state, "bare terrain"); }
 BENCHMARK(BM_DemoFrame)->Arg(100)->Arg(70)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareTerrainFrame)->Arg(100)->Arg(70)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
