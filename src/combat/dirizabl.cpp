@@ -1,22 +1,12 @@
 #include "combat/dirizabl.h"
 
+#include "combat/drop.h"
 #include "platform/core/collider.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
 #include "platform/store/store.h"
 
 namespace sk::combat {
-
-namespace {
-
-// A local copy of a template at `position` with the template's own rotation.
-void drop(Engine& e, const std::string& templ, Vec3 position) {
-    if (templ.empty()) return;
-    const TemplateInfo* t = e.find_template(templ);
-    e.instantiate(templ, position, t ? t->rotation : Quat(1, 0, 0, 0));
-}
-
-}  // namespace
 
 void dirizabl::awake() {
     on(std::string(vocab::message::destroy), [this] { hit(); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/drop.h"
 #include "platform/core/collider.h"
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
@@ -13,12 +14,6 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-// A local copy of a template at `position` with the template's own rotation.
-void drop(Engine& e, const std::string& templ, Vec3 position) {
-    if (templ.empty()) return;
-    const TemplateInfo* t = e.find_template(templ);
-    e.instantiate(templ, position, t ? t->rotation : Quat(1, 0, 0, 0));
-}
 
 }  // namespace
 

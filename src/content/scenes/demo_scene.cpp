@@ -9,6 +9,7 @@
 
 #include "content/art/art.h"
 #include "content/meshes/model.h"
+#include "content/scenes/scene_kit.h"
 #include "content/sounds/sounds.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/engine.h"
@@ -21,23 +22,6 @@ namespace {
 constexpr int kMap = 1;       // the loch: water, hills all round, a low overcast that reads well
 constexpr int kSkyVariant = 1;
 constexpr float kTau = 6.28318531f;
-
-// A flat square at `level`, wound clockwise seen from above (left-handed front faces).
-MeshPtr make_water_mesh(float x0, float z0, float x1, float z1, float level, float uv_scale) {
-    auto m = std::make_shared<Mesh>();
-    m->name = "demo_water";
-    auto v = [&](float x, float z) {
-        Vertex vx;
-        vx.position = Vec3(x, level, z);
-        vx.normal = Vec3(0, 1, 0);
-        vx.uv = Vec2((x - x0) / (x1 - x0), (z - z0) / (z1 - z0)) * uv_scale;
-        return vx;
-    };
-    m->vertices = {v(x0, z0), v(x0, z1), v(x1, z1), v(x1, z0)};
-    m->indices = {0, 1, 2, 0, 2, 3};
-    m->recompute_bounds();
-    return m;
-}
 
 // A flat diamond lying in the XZ plane pointing along +Z: a radar blip that shows heading.
 MeshPtr make_blip_mesh(float size) {
@@ -55,19 +39,11 @@ MeshPtr make_blip_mesh(float size) {
     return m;
 }
 
-// The model's parts as child objects of `root`, each with its mesh; spinning propellers.
-void build_model(Engine& engine, Object& root, const Model& model, const MaterialPtr& material) {
-    std::vector<std::pair<std::string, Object*>> made;
-    for (const ModelPart& part : model.parts) {
-        Object* parent = &root;
-        for (auto& [name, obj] : made)
-            if (name == part.parent) parent = obj;
-        Object& o = engine.create(part.name, parent);
-        o.set_local_position(part.position);
-        o.set_local_rotation(part.rotation);
-        o.add<MeshRenderer>(part.mesh, material);
-        if (part.name.rfind("propeller", 0) == 0) o.add<Spin>();
-        made.emplace_back(part.name, &o);
+// Spins every propeller part under `o`.
+void spin_parts(Object& o) {
+    for (Object* child : o.children()) {
+        if (child->name().rfind("propeller", 0) == 0) child->add<Spin>();
+        spin_parts(*child);
     }
 }
 
@@ -146,6 +122,7 @@ void build_demo(Engine& engine) {
         fly.speed = turn_rate * f.radius;
         fly.phase = f.phase;
         build_model(engine, p, *model, livery);
+        spin_parts(p);
         Object& b = engine.create("blip", &p);
         b.set_local_position(Vec3(0.0f, 20.0f, 0.0f));
         b.set_layer(kRadarLayer);
