@@ -3,7 +3,8 @@
 // (70 % and 50 %). One iteration is one whole frame: events, the engine's step, drawing, swap.
 //
 // Beside it, in the same run and window, a bare pass: the same map's terrain, sky and fog under
-// one camera and nothing else, so that the demo's own cost shows against the terrain's.
+// one camera and nothing else, so that the demo's own cost shows against the terrain's; and a
+// sky-only pass, the fixed cost of a frame (clear, sky, scaling to the window, swap).
 //
 // Needs an X display: bench/desktop/run.sh starts one with Xvfb.
 #include <benchmark/benchmark.h>
@@ -46,6 +47,12 @@ struct Demo {
             cam.set_tag("MainCamera");
             cam.set_position(info.centre + sk::Vec3(-300.0f, 160.0f, -300.0f));
             cam.look_at(info.centre);
+            cam.add<sk::Camera>();
+        });
+        engine.register_scene("sky only", [](sk::Engine& e) {
+            e.render_settings().skybox = sk::content::make_sky_material(1, 1);
+            sk::Object& cam = e.create("MainCamera");
+            cam.set_tag("MainCamera");
             cam.add<sk::Camera>();
         });
         sk::FrontendOptions options;
@@ -96,8 +103,10 @@ void run_frames(benchmark::State& state, const char* scene) {
 
 void BM_DemoFrame(benchmark::State& state) { run_frames(state, sk::content::kDemoScene); }
 void BM_BareTerrainFrame(benchmark::State& state) { run_frames(state, "bare terrain"); }
+void BM_SkyOnlyFrame(benchmark::State& state) { run_frames(state, "sky only"); }
 BENCHMARK(BM_DemoFrame)->Arg(100)->Arg(70)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareTerrainFrame)->Arg(100)->Arg(70)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SkyOnlyFrame)->Arg(70)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
