@@ -99,6 +99,7 @@ void run_frames(benchmark::State& state, const char* scene) {
     const sk::gl::FrameStats& st = d.window->renderer().stats();
     state.counters["draw_calls"] = st.draw_calls;
     state.counters["chunks_drawn"] = st.terrain_chunks_drawn;
+    state.counters["terrain_tris"] = st.terrain_triangles;
 }
 
 void BM_DemoFrame(benchmark::State& state) { run_frames(state, sk::content::kDemoScene); }
