@@ -674,7 +674,7 @@ void Renderer::Impl::draw_item(const DrawItem& it) {
     glBindVertexArray(t.vao);
     for (const auto& [dist, index] : chunk_order) {
         const TerrainChunk& c = t.chunks[static_cast<std::size_t>(index)];
-        int lod = dist < 1.0f * chunk_size * reach ? 0 : dist < 3.0f * chunk_size * reach ? 1 : 2;
+        int lod = dist < 1.0f * chunk_size * reach ? 0 : dist < 2.5f * chunk_size * reach ? 1 : 2;
         // A top-down map view (the radar) shows the ground's colours, not its relief: the
         // coarsest level is enough, and the terrain's geometry costs the most on a CPU renderer.
         if (cam->orthographic) lod = kTerrainLods - 1;
