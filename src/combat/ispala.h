@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/input/input_state.h"
 #include "platform/core/object.h"
 #include "platform/gui/gui_types.h"
 #include "platform/render/image.h"
@@ -24,9 +25,8 @@ public:
     static constexpr float kNoPrey = 50.0f;
     static constexpr float kSmallest = 5.0f;
     static constexpr float kCone = 20.0f;
-    // The input has no mouse buttons besides the primary one: the secondary button arrives as
-    // this key name.
-    static constexpr std::string_view kSecondaryButton = "mouse right";
+    // The secondary mouse button, which the input reports as a key.
+    static constexpr std::string_view kSecondaryButton = kMouseRightKey;
 
     void late_update() override;
     void on_gui() override;

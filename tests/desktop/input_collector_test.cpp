@@ -146,10 +146,18 @@ std::vector<Case> cases() {
              EXPECT_TRUE(in.pointer_held);
              EXPECT_FLOAT_EQ(in.pointer.y, 300.0f);
          }},
-        {"RightButtonIsNotThePrimary", false, {{0.0, {mouse_button(true, 10, 10, SDL_BUTTON_RIGHT)}}},
+        {"RightButtonIsNotThePrimaryButAKey", false, {{0.0, {mouse_button(true, 10, 10, SDL_BUTTON_RIGHT)}}},
          [](const InputState& in, const InputCollector&) {
              EXPECT_FALSE(in.pointer_down);
              EXPECT_FALSE(in.pointer_held);
+             EXPECT_TRUE(in.key_down(kMouseRightKey));
+             EXPECT_TRUE(in.key(kMouseRightKey));
+         }},
+        {"RightButtonReleasedIsNoLongerHeld", false,
+         {{0.0, {mouse_button(true, 10, 10, SDL_BUTTON_RIGHT)}}, {0.1, {mouse_button(false, 10, 10, SDL_BUTTON_RIGHT)}}},
+         [](const InputState& in, const InputCollector&) {
+             EXPECT_FALSE(in.key_down(kMouseRightKey));
+             EXPECT_FALSE(in.key(kMouseRightKey));
          }},
         {"KeysByLowerCaseName", false,
          {{0.0, {key(true, SDLK_SPACE), key(true, SDLK_F12), key(true, SDLK_v), key(true, SDLK_LEFT),

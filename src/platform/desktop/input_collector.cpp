@@ -187,7 +187,13 @@ void InputCollector::handle(const SDL_Event& e, InputState& in, const ViewMappin
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
+                key(in, e.button.button == SDL_BUTTON_RIGHT ? kMouseRightKey : kMouseMiddleKey,
+                    e.type == SDL_MOUSEBUTTONDOWN, false);
+                break;
+            }
+            if (e.button.button != SDL_BUTTON_LEFT) break;
             glm::vec2 pos = map.to_render(float(e.button.x), float(e.button.y));
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (!touch_mode_) {

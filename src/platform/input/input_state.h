@@ -23,6 +23,10 @@ struct Touch {
     int tap_count = 1;
 };
 
+// The mouse buttons besides the primary one arrive as keys of these names.
+inline constexpr const char* kMouseRightKey = "mouse right";
+inline constexpr const char* kMouseMiddleKey = "mouse middle";
+
 // Key names are lower-case SDL-style names: "space", "v", "escape", "left", "f12", "a"...
 struct InputState {
     PlatformKind platform = PlatformKind::Desktop;
