@@ -42,14 +42,6 @@ void b2::update() {
         o.rotate({0.0f, 20.0f * d, 10.0f * d}, Space::Self);
 }
 
-void b2::hit() {
-    // A second report of the same hit drops no second skull.
-    if (a == 1) return;
-    Object& o = object();
-    drop(engine(), lobanja, o.position());
-    o.set_tag(vocab::tag::skriven);
-    tim = now();
-    a = 1;
-}
+void b2::hit() { take_hit(object(), lobanja, a, tim); }
 
 }  // namespace sk::combat

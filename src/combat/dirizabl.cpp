@@ -56,12 +56,8 @@ void dirizabl::update() {
 void dirizabl::hit() {
     // A second report of the same hit drops no second skull, and an airship still waiting out of
     // play is nobody's target.
-    if (a == 1 || bb == 0) return;
-    Object& o = object();
-    drop(engine(), lobanja, o.position());
-    o.set_tag(vocab::tag::skriven);
-    tim = now();
-    a = 1;
+    if (bb == 0) return;
+    take_hit(object(), lobanja, a, tim);
 }
 
 }  // namespace sk::combat

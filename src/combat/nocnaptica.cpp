@@ -70,14 +70,6 @@ void nocnaptica::flap() {
     if (Object* r = krilod.get()) r->set_local_rotation(rest_r_ * euler(0.0f, 0.0f, -w));
 }
 
-void nocnaptica::hit() {
-    // A second report of the same hit drops no second skull.
-    if (a == 1) return;
-    Object& o = object();
-    drop(engine(), lobanja, o.position());
-    o.set_tag(vocab::tag::skriven);
-    tim = now();
-    a = 1;
-}
+void nocnaptica::hit() { take_hit(object(), lobanja, a, tim); }
 
 }  // namespace sk::combat
