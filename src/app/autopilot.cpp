@@ -44,7 +44,6 @@ void Autopilot::click(float x, float y) {
     in.pointer = {x, float(engine_.screen().height) - y};
     in.pointer_down = in.pointer_up = true;
     in.pointer_held = false;
-    clicked_ = true;
 }
 
 bool Autopilot::dodge(Object& plane) {
@@ -110,7 +109,6 @@ void Autopilot::steer(Object& plane, Vec3 goal) {
 }
 
 void Autopilot::drive() {
-    clicked_ = false;
     InputState& in = engine_.input();
     in.axes["Mouse X"] = 0.0f;
     in.axes["Mouse Y"] = 0.0f;
@@ -121,29 +119,24 @@ void Autopilot::drive() {
     auto* gun = plane->get<combat::ispalaphoton>();
     const bool empty = gun && gun->left() == 0;
 
-    if (Object* goal = pick_goal(*plane, empty)) steer(*plane, goal->position());
+    Object* goal = pick_goal(*plane, empty);
+    if (goal) steer(*plane, goal->position());
     if (dodge(*plane)) return;
 
     const int w = engine_.screen().width, h = engine_.screen().height;
     const float now = engine_.now();
     if (gun && gun->left() > 0 && gun->angle2 <= combat::ispalaphoton::kRedBelow && now > last_shot_ + kFireInterval) {
-        // The middle of the fire area at the left edge.
-        const float fh = float(h);
-        const float top_from_bottom = fh - fh / 2.8f;
-        in.pointer = {fh / 10.0f, top_from_bottom - float(h / 12)};
-        in.pointer_down = in.pointer_up = true;
-        in.pointer_held = false;
+        // The fire area is the band of the fire button at the left edge.
+        const Rect fire = combat::ispalaphoton::fire_button(w, h);
+        click(float(h) / 10.0f, fire.y + fire.h / 2.0f);
         last_shot_ = now;
         return;
     }
     // Boost toward a prey far ahead.
-    if (!clicked_ && fly->brzi == 0 && !empty) {
-        Object* prey = pick_goal(*plane, false);
-        if (prey && prey->compare_tag(vocab::tag::pray) && glm::distance(prey->position(), plane->position()) > 700.0f &&
-            nose_angle(*plane, prey->position()) < 12.0f) {
-            const Rect b = match::avionokret::boost_button(w, h);
-            click(b.x + b.w / 2, b.y + b.h / 2);
-        }
+    if (fly->brzi == 0 && goal && goal->compare_tag(vocab::tag::pray) &&
+        glm::distance(goal->position(), plane->position()) > 700.0f && nose_angle(*plane, goal->position()) < 12.0f) {
+        const Rect b = match::avionokret::boost_button(w, h);
+        click(b.x + b.w / 2, b.y + b.h / 2);
     }
 }
 

@@ -32,7 +32,6 @@ private:
     Engine& engine_;
     ObjectRef plane_;
     float last_shot_ = -1e9f;
-    bool clicked_ = false;  // one pointer: one click a frame
 };
 
 }  // namespace sk

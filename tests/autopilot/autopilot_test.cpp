@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/autopilot.h"
 #include "content/scenes/game_scenes.h"
@@ -23,7 +24,8 @@ struct Outcome {
     bool lost = false;
     float ended_at = -1.0f;       // when the victory or the defeat was reached
     float rank_screen_at = -1.0f; // when "ranks" was asked for
-    int skulls = 0;
+    int skulls = 0;   // stored at the end (the match starts with none)
+    int pickups = 0;  // skull pickups seen during the match
     int rank2 = 0, rank1 = 0;
 };
 
@@ -44,8 +46,16 @@ Outcome fly_match(std::uint64_t seed, int rank, int plane, int map, float limit_
     Outcome out;
     ObjectRef mine;  // kept: its tag changes while it hides or is down
     while (!engine.quit_requested() && engine.now() < limit_seconds + 7.0f) {
+        // Skulls within the plane's reach before the frame that are gone after it were taken (a
+        // skull left lying goes after 10 s, far from the plane).
+        std::vector<ObjectRef> near_skulls;
+        if (mine)
+            for (Object* skull : engine.find_all(vocab::tag::lobanja))
+                if (glm::distance(skull->position(), mine->position()) < match::target::kSkullReach + 20.0f)
+                    near_skulls.emplace_back(skull);
         engine.input().begin_frame();
         engine.step(kDt);
+        for (const ObjectRef& skull : near_skulls) out.pickups += !skull;
         if (!mine)
             for (Object* o : engine.find_all(vocab::tag::player))
                 if (o->get<match::target>()) mine = o;
@@ -77,7 +87,7 @@ TEST(Autopilot, WinsByKillsAtTheLowestRankWithinThreeMinutesOnMostSeeds) {
         // for 6 s after the victory.
         EXPECT_EQ(o.rank2, 1);
         EXPECT_EQ(o.rank1, 0);
-        EXPECT_EQ(o.skulls % 1, 0);  // a skull pays rank + 1 = 1
+        EXPECT_EQ(o.skulls, o.pickups);  // at rank 0 a skull pays rank + 1 = 1
         skulls += o.skulls;
         EXPECT_NEAR(o.rank_screen_at - o.ended_at, 6.0f, 0.05f);
     }

@@ -7,6 +7,7 @@
 
 #include "combat/ispala.h"
 #include "combat/raketa.h"
+#include "firing_scene.h"
 #include "match/avionokret.h"
 #include "platform/core/collider.h"
 #include "platform/core/engine.h"
@@ -17,22 +18,9 @@
 namespace sk::combat {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct Made {
-    Vec3 position;
-    Quat rotation;
-};
-
-// Notes the pose its object was made at.
-class Mark : public Component {
-public:
-    explicit Mark(std::vector<Made>* out) : out_(out) {}
-    void awake() override { out_->push_back({object().position(), object().rotation()}); }
-
-private:
-    std::vector<Made>* out_;
-};
+using testing::kDt;
+using testing::Made;
+using testing::Mark;
 
 class Simple : public ::testing::Test {
 protected:

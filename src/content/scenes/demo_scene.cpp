@@ -39,14 +39,6 @@ MeshPtr make_blip_mesh(float size) {
     return m;
 }
 
-// Spins every propeller part under `o`.
-void spin_parts(Object& o) {
-    for (Object* child : o.children()) {
-        if (child->name().rfind("propeller", 0) == 0) child->add<Spin>();
-        spin_parts(*child);
-    }
-}
-
 // The highest ground under a circle, so that a flight round it clears every hill.
 float highest_ground(const Heightfield& field, Vec3 centre, float radius) {
     float top = 0.0f;
@@ -122,7 +114,7 @@ void build_demo(Engine& engine) {
         fly.speed = turn_rate * f.radius;
         fly.phase = f.phase;
         build_model(engine, p, *model, livery);
-        spin_parts(p);
+        spin_propellers(p, 1440.0f);
         Object& b = engine.create("blip", &p);
         b.set_local_position(Vec3(0.0f, 20.0f, 0.0f));
         b.set_layer(kRadarLayer);
@@ -203,11 +195,6 @@ void TopDownFollow::late_update() {
     if (!target) return;
     Vec3 p = object().position(), t = target->position();
     object().set_position(Vec3(t.x, p.y, t.z));
-}
-
-void Spin::update() {
-    angle_ = std::fmod(angle_ + degrees_per_second * dt(), 360.0f);
-    object().set_local_rotation(rest_ * euler(0.0f, 0.0f, angle_));
 }
 
 void SmokeTrail::start() {

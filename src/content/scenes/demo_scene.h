@@ -36,18 +36,6 @@ private:
     bool placed_ = false;
 };
 
-// Turns its object about its local Z axis from the pose it was built in.
-class Spin : public Component {
-public:
-    float degrees_per_second = 1440.0f;
-    void start() override { rest_ = object().local_rotation(); }
-    void update() override;
-
-private:
-    Quat rest_{1.0f, 0.0f, 0.0f, 0.0f};
-    float angle_ = 0.0f;
-};
-
 // A smoke ribbon behind `source`: drops a point every `interval` seconds at the source's
 // `offset` (its own space), keeps the newest `points`, and fades the tail.
 class SmokeTrail : public Component {

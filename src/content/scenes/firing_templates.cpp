@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/destr.h"
 #include "combat/ispalaphoton.h"
 #include "combat/raketa.h"
 #include "combat/raketaphoton.h"
@@ -101,7 +102,7 @@ void build_rocket_explosion(Engine& engine, Object& root) {
         build_model(engine, ball, *m, make_material("explosion", ShaderKind::Additive));
         ball.set_local_scale(Vec3(8.0f));
     }
-    root.add<TimedLife>(1.5f);
+    root.add<combat::destr>().vre = 1.5f;
 }
 
 void build_water_splash(Engine& engine, Object& root) {
@@ -110,7 +111,7 @@ void build_water_splash(Engine& engine, Object& root) {
         build_model(engine, spray, *m, make_material("splash", ShaderKind::Transparent));
         spray.set_local_scale(Vec3(6.0f));
     }
-    root.add<TimedLife>(2.0f);
+    root.add<combat::destr>().vre = 2.0f;
 }
 
 void build_score_probe(Engine&, Object& root) { root.add<combat::raketskor>(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "combat/destr.h"
 #include "content/art/art.h"
 #include "content/meshes/model.h"
 #include "content/scenes/firing_templates.h"
@@ -15,6 +16,7 @@
 #include "match/avionokret.h"
 #include "match/kill.h"
 #include "match/match_start.h"
+#include "match/ownership.h"
 #include "match/target.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/collider.h"
@@ -32,12 +34,13 @@ namespace sk::content {
 
 namespace {
 
-constexpr int kPlaneCount = 17;
 constexpr int kSpawnPoints = 6;
 constexpr float kSpawnRing = 520.0f;    // spawn points stand this far from the map's centre
 constexpr float kWarningRadius = 1500.0f;
 
-int clamp_map(int m) { return std::clamp(m, 0, kMapCount - 1); }
+// The map the starter spawns for a stored index: one outside the maps falls back to the first,
+// as the starter's own choice does, so that the scene's sky and centre belong to that map.
+int chosen_map(int m) { return m >= 0 && m < kMapCount ? m : 0; }
 
 Vec3 ground_point(const Heightfield& field, float x, float z, float above) {
     return {x, field.height_at(x, z) + above, z};
@@ -113,10 +116,7 @@ void build_plane(Engine& engine, Object& root, int index) {
     // Far prey and rockets are drawn larger, so that they stay readable on a phone.
     auto& scaling = root.add<world::povecanje>();
     scaling.avv = &root;
-    scaling.view = [&root] {
-        const auto* v = root.get<net::NetworkView>();
-        return v == nullptr || v->is_mine();
-    };
+    scaling.view = [&root] { return match::is_owned(root); };
 
     // The match rules and the HUD.
     auto& rules = root.add<match::target>();
@@ -172,7 +172,7 @@ void build_plane(Engine& engine, Object& root, int index) {
 
 void build_match(Engine& engine) {
     Store& store = engine.store();
-    const int m = clamp_map(store.get_int(vocab::key::mapep));
+    const int m = chosen_map(store.get_int(vocab::key::mapep));
     const MapInfo info = map_info(m);
     HeightfieldPtr field = make_terrain(m);
 
@@ -258,7 +258,7 @@ void build_match(Engine& engine) {
 
     Object& starter_object = engine.create("pocins");
     auto& starter = starter_object.add<match::pocins>();
-    for (int i = 0; i < kPlaneCount; ++i) starter.avion.push_back(vocab::templ::plane(i));
+    for (int i = 0; i < vocab::key::kPlaneCount; ++i) starter.avion.push_back(vocab::templ::plane(i));
     for (std::string_view name : vocab::templ::maps) starter.zemlje.emplace_back(name);
     starter.spawn = points;
     starter.nep = vocab::templ::nep;
@@ -283,7 +283,7 @@ void register_match_scene(Engine& engine) {
     for (int m = 0; m < kMapCount; ++m)
         engine.register_template(std::string(vocab::templ::maps[std::size_t(m)]),
                                  [&engine, m](Object& root) { build_map(engine, root, m); });
-    for (int i = 0; i < kPlaneCount; ++i)
+    for (int i = 0; i < vocab::key::kPlaneCount; ++i)
         engine.register_template(vocab::templ::plane(i), [&engine, i](Object& root) { build_plane(engine, root, i); });
     // The kits first; the match's own variants below replace some of their templates.
     register_firing_templates(engine);
@@ -313,7 +313,7 @@ void register_match_scene(Engine& engine) {
         if (ModelPtr model = make_model("explosion"))
             build_model(engine, root, *model, make_material("explosion", ShaderKind::Additive));
         root.set_local_scale(Vec3(3.0f));
-        root.add<TimedLife>(2.5f);
+        root.add<combat::destr>().vre = 2.5f;
     });
     engine.register_scene(std::string(vocab::scene::igra), build_match);
 }

@@ -4,6 +4,7 @@
 
 #include "combat/avnep.h"
 #include "combat/b2.h"
+#include "combat/destr.h"
 #include "combat/dirizabl.h"
 #include "combat/nocnaptica.h"
 #include "content/meshes/model.h"
@@ -89,7 +90,7 @@ void build_enemy_explosion(Engine& engine, Object& root) {
         build_model(engine, ball, *m, make_material("explosion", ShaderKind::Additive));
         ball.set_local_scale(Vec3(12.0f));
     }
-    root.add<TimedLife>(2.0f);
+    root.add<combat::destr>().vre = 2.0f;
 }
 
 void register_opponent_templates(Engine& engine) {

@@ -15,14 +15,6 @@ Object& build_model(Engine& engine, Object& root, const Model& model, const Mate
 // A flat square at height `level` over x0..x1, z0..z1, facing up, its UVs repeating uv_scale times.
 MeshPtr make_water_mesh(float x0, float z0, float x1, float z1, float level, float uv_scale);
 
-// Removes its object `seconds` after it started: explosions, flashes, splashes.
-class TimedLife : public Component {
-public:
-    explicit TimedLife(float s = 2.0f) : seconds(s) {}
-    float seconds;
-    void start() override { engine().destroy(&object(), seconds); }
-};
-
 // Removes its object `linger` seconds after `watched` has gone: a smoke line outlives its
 // rocket long enough to fade from the sky, then goes.
 class Outlive : public Component {
