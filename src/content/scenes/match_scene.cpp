@@ -12,7 +12,6 @@
 #include "content/scenes/scene_kit.h"
 #include "content/scenes/support_templates.h"
 #include "content/sounds/sounds.h"
-#include "localisation/prevod.h"
 #include "match/avionokret.h"
 #include "match/kill.h"
 #include "match/match_start.h"
@@ -230,9 +229,7 @@ void build_match(Engine& engine) {
     face_player(refill);
 
     // The scene's text catalogue: banners and notices read their wording from it.
-    Object& catalogue = engine.create("prevod");
-    catalogue.set_tag(vocab::tag::prevod);
-    catalogue.add<localisation::prevod>();
+    add_catalogue(engine);
 
     Object& score = engine.create("skor");
     score.set_tag(vocab::tag::skor);

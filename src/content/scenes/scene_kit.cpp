@@ -7,9 +7,18 @@
 
 #include "combat/rotmad.h"
 #include "content/meshes/mesh_builder.h"
+#include "localisation/prevod.h"
 #include "platform/core/renderers.h"
+#include "vocabulary/vocabulary.h"
 
 namespace sk::content {
+
+Object& add_catalogue(Engine& engine) {
+    Object& catalogue = engine.create("prevod");
+    catalogue.set_tag(vocab::tag::prevod);
+    catalogue.add<localisation::prevod>();
+    return catalogue;
+}
 
 Object& build_model(Engine& engine, Object& root, const Model& model, const MaterialPtr& material) {
     std::vector<std::pair<std::string, Object*>> made;

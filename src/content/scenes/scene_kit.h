@@ -15,6 +15,10 @@ Object& build_model(Engine& engine, Object& root, const Model& model, const Mate
 // A flat square at height `level` over x0..x1, z0..z1, facing up, its UVs repeating uv_scale times.
 MeshPtr make_water_mesh(float x0, float z0, float x1, float z1, float level, float uv_scale);
 
+// The scene's text catalogue (tagged "prevod"), filled with the English texts. Screens copy
+// their wording from it when their scene starts, so build it before the screens that read it.
+Object& add_catalogue(Engine& engine);
+
 // Removes its object `linger` seconds after `watched` has gone: a smoke line outlives its
 // rocket long enough to fade from the sky, then goes.
 class Outlive : public Component {

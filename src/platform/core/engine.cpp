@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ads/ads.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/audio_source.h"
 #include "platform/gui/gui.h"
@@ -18,7 +19,8 @@ Engine::Engine()
       gui_(std::make_unique<Gui>()),
       store_(std::make_unique<MemoryStore>()),
       physics_(std::make_unique<PhysicsWorld>()),
-      audio_(std::make_unique<SilentDevice>()) {}
+      audio_(std::make_unique<SilentDevice>()),
+      ads_(std::make_unique<NullAds>()) {}
 
 Engine::~Engine() {
     unload_scene();
@@ -32,6 +34,15 @@ void Engine::set_audio(std::unique_ptr<AudioDevice> device) {
     // old device, so the scene goes with it.
     unload_scene();
     audio_ = std::move(device);
+}
+
+void Engine::set_ads(std::unique_ptr<AdService> ads) {
+    if (ads) ads_ = std::move(ads);
+}
+
+void Engine::open_url(const std::string& url) {
+    if (url_opener_) url_opener_(url);
+    else std::fprintf(stderr, "open url: %s\n", url.c_str());
 }
 
 void Engine::set_store(std::unique_ptr<Store> store) {

@@ -34,6 +34,7 @@ class Gui;
 class Store;
 class PhysicsWorld;
 class AudioDevice;
+class AdService;
 
 struct Time {
     double now = 0.0;          // scaled seconds since the program started
@@ -107,6 +108,14 @@ public:
     void set_audio(std::unique_ptr<AudioDevice> device);
     // A voice that plays once and is freed when it has ended.
     void add_one_shot(std::uint32_t voice) { one_shots_.push_back(voice); }
+    // The ad provider; one that never loads until a front-end or test hands the engine another.
+    AdService& ads() { return *ads_; }
+    void set_ads(std::unique_ptr<AdService> ads);
+    // Opens a web page in the device's browser or store app. Without a front-end that can (a
+    // headless run) the address is written as one line on stderr and nothing is opened.
+    using UrlOpener = std::function<void(const std::string& url)>;
+    void set_url_opener(UrlOpener opener) { url_opener_ = std::move(opener); }
+    void open_url(const std::string& url);
     Screen& screen() { return screen_; }
     RenderSettings& render_settings() { return render_settings_; }
 
@@ -198,6 +207,8 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AudioDevice> audio_;
     std::vector<std::uint32_t> one_shots_;
+    std::unique_ptr<AdService> ads_;
+    UrlOpener url_opener_;
     Screen screen_;
     RenderSettings render_settings_;
 
