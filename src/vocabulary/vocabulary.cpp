@@ -8,6 +8,14 @@ std::string key::avionce(int plane) { return std::string(avionce_prefix) + std::
 std::string key::mape(int map) { return std::to_string(map) + std::string(mape_suffix); }
 std::string templ::plane(int index) { return "plane" + std::to_string(index); }
 
+std::vector<std::string> templ::networked() {
+    std::vector<std::string> out(maps.begin(), maps.end());
+    for (int i = 0; i < key::kPlaneCount; ++i) out.push_back(plane(i));
+    for (std::string_view t : {plane_explosion, player_rocket, enemy_rocket, rocket_explosion, enemy_explosion})
+        out.emplace_back(t);
+    return out;
+}
+
 const std::array<KeyInfo, 41>& fixed_keys() {
     using T = StoreType;
     static const std::array<KeyInfo, 41> keys = {{
@@ -50,6 +58,7 @@ std::optional<StoreType> key_type(std::string_view k) {
     }
     for (std::string_view t : kTranslatedTexts)
         if (t == k) return StoreType::String;
+    if (k == key::relay) return StoreType::String;
     return std::nullopt;
 }
 

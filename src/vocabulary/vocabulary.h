@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/store/store.h"
 
@@ -58,6 +59,9 @@ inline constexpr std::string_view objaskraj = "objaskraj";    // int: captain hi
 // read, never written
 inline constexpr std::string_view povecanje = "povecanje";    // float: terrain texture zoom
 inline constexpr std::string_view lat = "lat";                // float
+// networked play: the relay to play through, "host:port" ("" = a relay of the host's own, found
+// on the local network)
+inline constexpr std::string_view relay = "relay";            // string
 
 inline constexpr int kPlaneCount = 17;
 inline constexpr int kMapCount = 4;
@@ -201,6 +205,15 @@ inline constexpr std::string_view radar_dot = "radar_dot";              // a pre
 inline constexpr std::string_view radar_rocket_dot = "radar_rocket_dot";  // a rocket's dot on the radar
 inline constexpr std::string_view smoke = "smoke";
 inline constexpr std::string_view offline_starter = "offline_starter";
+// Everything a networked match spawns through the networking package: the maps, the planes,
+// the plane's explosion, both sides' rockets and their explosions. A relay refuses other names.
+std::vector<std::string> networked();
 }  // namespace templ
+
+namespace call {
+// Every remote call of the game, in the order listed above.
+inline constexpr std::array<std::string_view, 9> all = {spaw, des, destroy_spaceship, cccc, viktori1,
+                                                        skriv, pray, destroy, unis};
+}  // namespace call
 
 }  // namespace sk::vocab

@@ -117,7 +117,7 @@ bool encodable(const Message& m) {
         [](const auto& x) -> bool {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, JoinRequest>) {
-                return valid_name(x.room) && x.mode <= JoinMode::JoinOrCreate;
+                return valid_name(x.room) && x.mode <= JoinMode::QuickMatch;
             } else if constexpr (std::is_same_v<T, Joined>) {
                 if (!valid_name(x.room) || !valid_player(x.you) || !valid_player(x.master)) return false;
                 if (x.players.size() > kMaxPlayersListed) return false;
@@ -317,7 +317,7 @@ Message read_body(Reader& r, std::size_t kind) {
         case 0: {
             JoinRequest x;
             x.room = r.name();
-            x.mode = r.enumeration<JoinMode>(static_cast<std::uint8_t>(JoinMode::JoinOrCreate));
+            x.mode = r.enumeration<JoinMode>(static_cast<std::uint8_t>(JoinMode::QuickMatch));
             x.max_players = r.u8();
             return x;
         }

@@ -51,7 +51,8 @@ enum class Target : std::uint8_t { All = 0, Others = 1, AllBuffered = 2 };
 using Value = std::variant<bool, std::int32_t, float, std::string, Vec3>;
 using Args = std::vector<Value>;
 
-enum class JoinMode : std::uint8_t { Create = 0, Join = 1, JoinOrCreate = 2 };
+// QuickMatch: any room opened the same way that still has a seat, else a new one by the name given.
+enum class JoinMode : std::uint8_t { Create = 0, Join = 1, JoinOrCreate = 2, QuickMatch = 3 };
 enum class JoinRefusal : std::uint8_t { Exists = 0, NotFound = 1, Full = 2, AlreadyInRoom = 3, BadName = 4 };
 
 // ---- client to room server

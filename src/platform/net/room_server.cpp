@@ -4,6 +4,25 @@
 
 namespace sk::net {
 
+const char* to_string(Refusal r) {
+    switch (r) {
+        case Refusal::None: return "none";
+        case Refusal::Malformed: return "malformed packet";
+        case Refusal::Oversized: return "oversized packet";
+        case Refusal::UnknownKind: return "unknown message kind";
+        case Refusal::RateLimited: return "over the rate limit";
+        case Refusal::NotInRoom: return "not in a room";
+        case Refusal::ServerOnly: return "a message only the server sends";
+        case Refusal::UnknownTemplate: return "unknown template";
+        case Refusal::UnknownCall: return "unknown call";
+        case Refusal::ForeignIdentity: return "spawn under a foreign or taken identity";
+        case Refusal::ForeignObject: return "update of a foreign object";
+        case Refusal::NoSuchObject: return "no such object";
+        case Refusal::BufferFull: return "room buffer full";
+    }
+    return "?";
+}
+
 RoomServer::ClientId RoomServer::add_client(SendFn send) {
     ClientId id = next_client_++;
     clients_[id] = Client{std::move(send), {}, 0};
@@ -22,15 +41,29 @@ std::size_t RoomServer::buffered(const std::string& room) const {
     return it == rooms_.end() ? 0 : it->second.buffer.size();
 }
 
-void RoomServer::receive(ClientId from, std::span<const std::uint8_t> packet) {
+void RoomServer::count_refusal(Refusal r) {
+    if (r == Refusal::None) return;
+    ++stats_.by_reason[static_cast<std::size_t>(r)];
+    if (r == Refusal::Malformed || r == Refusal::Oversized || r == Refusal::UnknownKind) ++stats_.rejected_packets;
+    else ++stats_.refused_messages;
+}
+
+Refusal RoomServer::refuse(Refusal r) {
+    count_refusal(r);
+    return r;
+}
+
+Refusal RoomServer::receive(ClientId from, std::span<const std::uint8_t> packet) {
     auto it = clients_.find(from);
-    if (it == clients_.end()) return;
+    if (it == clients_.end()) return Refusal::None;
     Message m;
-    if (decode(packet, m) != DecodeError::None) {
-        ++stats_.rejected_packets;
-        return;
+    switch (decode(packet, m)) {
+        case DecodeError::None: break;
+        case DecodeError::TooLarge: return refuse(Refusal::Oversized);
+        case DecodeError::UnknownKind: return refuse(Refusal::UnknownKind);
+        default: return refuse(Refusal::Malformed);
     }
-    handle(from, it->second, m);
+    return handle(from, it->second, m);
 }
 
 void RoomServer::to(ClientId c, const Message& m) {
@@ -65,6 +98,9 @@ PlayerId sender_of(const Message& m) {
     if (auto* r = std::get_if<Rpc>(&m)) return r->sender;
     return 0;
 }
+bool allowed(const std::set<std::string, std::less<>>& names, std::string_view n) {
+    return names.empty() || names.count(n) != 0;
+}
 }  // namespace
 
 void RoomServer::drop_view(Room& r, ViewId v) {
@@ -73,56 +109,52 @@ void RoomServer::drop_view(Room& r, ViewId v) {
                    r.buffer.end());
 }
 
-void RoomServer::handle(ClientId from, Client& c, Message& m) {
+Refusal RoomServer::handle(ClientId from, Client& c, Message& m) {
     if (auto* j = std::get_if<JoinRequest>(&m)) {
         join(from, c, *j);
-        return;
+        return Refusal::None;
     }
     if (std::holds_alternative<LeaveRequest>(m)) {
         leave(from, c);
-        return;
+        return Refusal::None;
     }
+    const bool from_server_only = std::holds_alternative<Joined>(m) || std::holds_alternative<JoinFailed>(m) ||
+                                  std::holds_alternative<PlayerJoined>(m) || std::holds_alternative<PlayerLeft>(m);
+    // What only a server says (join replies, arrivals, departures) is no client's to send.
+    if (from_server_only) return refuse(Refusal::ServerOnly);
     auto rit = rooms_.find(c.room);
-    if (c.room.empty() || rit == rooms_.end()) {
-        ++stats_.refused_messages;
-        return;
-    }
+    if (c.room.empty() || rit == rooms_.end()) return refuse(Refusal::NotInRoom);
     Room& r = rit->second;
     const PlayerId me = c.player;
 
     if (auto* s = std::get_if<Spawn>(&m)) {
-        if (owner_of(s->view) != me || (s->view & (kViewsPerPlayer - 1)) == 0 || r.views.count(s->view) ||
-            r.buffer.size() >= kMaxBuffered) {
-            ++stats_.refused_messages;
-            return;
-        }
+        if (!allowed(rules_.templates, s->templ)) return refuse(Refusal::UnknownTemplate);
+        if (owner_of(s->view) != me || (s->view & (kViewsPerPlayer - 1)) == 0 || r.views.count(s->view))
+            return refuse(Refusal::ForeignIdentity);
+        if (r.buffer.size() >= kMaxBuffered) return refuse(Refusal::BufferFull);
         s->sender = me;
         r.views[s->view] = me;
         r.buffer.push_back(*s);
         to_others(r, me, m);
     } else if (auto* d = std::get_if<Destroy>(&m)) {
         auto v = r.views.find(d->view);
-        if (v == r.views.end() || (v->second != me && r.master != me)) {
-            ++stats_.refused_messages;
-            return;
-        }
+        if (v == r.views.end()) return refuse(Refusal::NoSuchObject);
+        if (v->second != me && r.master != me) return refuse(Refusal::ForeignObject);
         d->sender = me;
         drop_view(r, d->view);
         to_others(r, me, m);
     } else if (auto* call = std::get_if<Rpc>(&m)) {
-        if (!r.views.count(call->view) || (call->target == Target::AllBuffered && r.buffer.size() >= kMaxBuffered)) {
-            ++stats_.refused_messages;
-            return;
-        }
+        // Any player's call may target any object: a rocket tells the opponent's plane it is hit.
+        if (!allowed(rules_.calls, call->name)) return refuse(Refusal::UnknownCall);
+        if (!r.views.count(call->view)) return refuse(Refusal::NoSuchObject);
+        if (call->target == Target::AllBuffered && r.buffer.size() >= kMaxBuffered) return refuse(Refusal::BufferFull);
         call->sender = me;
         if (call->target == Target::AllBuffered) r.buffer.push_back(*call);
         to_others(r, me, m);
     } else if (auto* sync = std::get_if<Sync>(&m)) {
         auto v = r.views.find(sync->view);
-        if (v == r.views.end() || v->second != me) {
-            ++stats_.refused_messages;
-            return;
-        }
+        if (v == r.views.end()) return refuse(Refusal::NoSuchObject);
+        if (v->second != me) return refuse(Refusal::ForeignObject);
         sync->sender = me;
         // A late joiner then finds the object where it is now, not where it was spawned.
         for (Message& b : r.buffer)
@@ -132,28 +164,49 @@ void RoomServer::handle(ClientId from, Client& c, Message& m) {
                 break;
             }
         to_others(r, me, m);
-    } else {
-        // What only a server says (join replies, arrivals, departures) is no client's to send.
-        ++stats_.refused_messages;
     }
+    return Refusal::None;
+}
+
+bool RoomServer::has_seat(const Room& r) const {
+    std::size_t cap = r.max_players;
+    if (rules_.room_capacity != 0 && (cap == 0 || cap > rules_.room_capacity)) cap = rules_.room_capacity;
+    if (cap != 0 && r.players.size() >= cap) return false;
+    return r.players.size() < kMaxPlayersListed && r.next_player <= kMaxPlayerId;
+}
+
+bool RoomServer::has_seat(const std::string& room) const {
+    auto it = rooms_.find(room);
+    return it != rooms_.end() && has_seat(it->second);
+}
+
+void RoomServer::update_waiting(const Room& r) {
+    if (r.quick && has_seat(r) && !r.players.empty()) waiting_quick_.insert(r.name);
+    else waiting_quick_.erase(r.name);
 }
 
 void RoomServer::join(ClientId from, Client& c, const JoinRequest& j) {
-    auto refuse = [&](JoinRefusal why) { to(from, JoinFailed{j.room, why}); };
-    if (!c.room.empty()) return refuse(JoinRefusal::AlreadyInRoom);
-    if (!valid_name(j.room)) return refuse(JoinRefusal::BadName);
-    auto it = rooms_.find(j.room);
+    auto refuse_join = [&](JoinRefusal why) { to(from, JoinFailed{j.room, why}); };
+    if (!c.room.empty()) return refuse_join(JoinRefusal::AlreadyInRoom);
+    if (!valid_name(j.room)) return refuse_join(JoinRefusal::BadName);
+    auto it = rooms_.end();
+    if (j.mode == JoinMode::QuickMatch) {
+        // The longest-waiting room first would need a queue; any waiting one serves.
+        if (!waiting_quick_.empty()) it = rooms_.find(*waiting_quick_.begin());
+        else if (rooms_.count(j.room)) return refuse_join(JoinRefusal::Exists);
+    } else {
+        it = rooms_.find(j.room);
+    }
     if (it == rooms_.end()) {
-        if (j.mode == JoinMode::Join) return refuse(JoinRefusal::NotFound);
+        if (j.mode == JoinMode::Join) return refuse_join(JoinRefusal::NotFound);
         Room fresh;
         fresh.name = j.room;
         fresh.max_players = j.max_players;
+        fresh.quick = j.mode == JoinMode::QuickMatch;
         it = rooms_.emplace(j.room, std::move(fresh)).first;
     } else {
-        if (j.mode == JoinMode::Create) return refuse(JoinRefusal::Exists);
-        const Room& r = it->second;
-        if (r.max_players != 0 && r.players.size() >= r.max_players) return refuse(JoinRefusal::Full);
-        if (r.players.size() >= kMaxPlayersListed || r.next_player > kMaxPlayerId) return refuse(JoinRefusal::Full);
+        if (j.mode == JoinMode::Create) return refuse_join(JoinRefusal::Exists);
+        if (!has_seat(it->second)) return refuse_join(JoinRefusal::Full);
     }
     Room& r = it->second;
     PlayerId p = r.next_player++;
@@ -161,6 +214,7 @@ void RoomServer::join(ClientId from, Client& c, const JoinRequest& j) {
     r.players.emplace_back(p, from);
     c.room = r.name;
     c.player = p;
+    update_waiting(r);
 
     Joined reply{r.name, p, r.master, {}};
     for (auto& pc : r.players) reply.players.push_back(pc.first);
@@ -190,10 +244,18 @@ void RoomServer::leave(ClientId, Client& c) {
                                   }),
                    r.buffer.end());
     if (r.players.empty()) {
+        waiting_quick_.erase(r.name);
         rooms_.erase(it);
         return;
     }
+    // A match left half-way is no room for a stranger's quick match: only rooms that never
+    // started wait for one (update_waiting keeps a quick room listed only while it has a seat
+    // and has not yet been full).
     if (r.master == p) r.master = r.players.front().first;
+    if (r.quick) {
+        r.quick = false;
+        waiting_quick_.erase(r.name);
+    }
     to_others(r, p, PlayerLeft{p, r.master});
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,33 @@
 #include "platform/net/protocol.h"
 
 namespace sk::net {
+
+// Why a client's packet was not acted on. The relay logs the first of each kind per client.
+enum class Refusal : std::uint8_t {
+    None,
+    Malformed,        // did not decode: truncated, bad value or string, bytes left over
+    Oversized,        // longer than a packet may be
+    UnknownKind,      // a message kind this version does not have
+    RateLimited,      // the client sends faster than a player can (counted by the relay)
+    NotInRoom,        // an object message before joining
+    ServerOnly,       // a join reply, arrival or departure: the server's to say
+    UnknownTemplate,  // a spawn of a template the game does not have
+    UnknownCall,      // a call the game does not have
+    ForeignIdentity,  // a spawn under another player's identity, or one already taken
+    ForeignObject,    // a pose or destroy of an object the sender does not own
+    NoSuchObject,     // a call or pose for an object the room does not have
+    BufferFull,       // the room keeps no more for late joiners
+};
+inline constexpr std::size_t kRefusalKinds = static_cast<std::size_t>(Refusal::BufferFull) + 1;
+const char* to_string(Refusal r);
+
+// What a room server accepts beyond the wire format. The defaults take any name and any room
+// size a creator asks for (the offline room, tests); the relay narrows both to the game's own.
+struct RoomRules {
+    std::uint8_t room_capacity = 0;                    // 0: as the creator asks; else at most this many
+    std::set<std::string, std::less<>> templates;      // spawnable names; empty = any
+    std::set<std::string, std::less<>> calls;          // remote-call names; empty = any
+};
 
 class RoomServer {
 public:
@@ -31,14 +59,28 @@ public:
         std::uint64_t rejected_packets = 0;   // did not decode
         std::uint64_t refused_messages = 0;   // decoded, but not allowed from that client now
         std::uint64_t relayed = 0;            // messages passed on to other players
+        std::uint64_t by_reason[kRefusalKinds] = {};
+        std::uint64_t count(Refusal r) const { return by_reason[static_cast<std::size_t>(r)]; }
     };
+
+    RoomServer() = default;
+    explicit RoomServer(RoomRules rules) : rules_(std::move(rules)) {}
 
     ClientId add_client(SendFn send);
     // The link is gone: as leaving its room.
     void remove_client(ClientId c);
-    void receive(ClientId from, std::span<const std::uint8_t> packet);
+    // Handles one packet from a client; what it did not act on says why (and is counted).
+    Refusal receive(ClientId from, std::span<const std::uint8_t> packet);
+    // Counts a refusal decided outside (the relay's rate limit).
+    void count_refusal(Refusal r);
 
     const Stats& stats() const { return stats_; }
+    const RoomRules& rules() const { return rules_; }
+    std::size_t client_count() const { return clients_.size(); }
+    // A room of that name with a free seat (for answering a search on the local network).
+    bool has_seat(const std::string& room) const;
+    // A quick-match room that waits for a second player, or "" when none does.
+    std::string waiting_quick_room() const { return waiting_quick_.empty() ? std::string() : *waiting_quick_.begin(); }
     std::size_t room_count() const { return rooms_.size(); }
     // For tests: how many messages a late joiner of that room would be replayed (0 for no room).
     std::size_t buffered(const std::string& room) const;
@@ -47,6 +89,7 @@ private:
     struct Room {
         std::string name;
         std::uint8_t max_players = 0;
+        bool quick = false;  // opened by a quick match: other quick matches may join it
         PlayerId next_player = 1;
         PlayerId master = 0;
         std::vector<std::pair<PlayerId, ClientId>> players;  // in order of joining
@@ -59,7 +102,10 @@ private:
         PlayerId player = 0;
     };
 
-    void handle(ClientId from, Client& c, Message& m);
+    Refusal handle(ClientId from, Client& c, Message& m);
+    Refusal refuse(Refusal r);
+    bool has_seat(const Room& r) const;
+    void update_waiting(const Room& r);
     void join(ClientId from, Client& c, const JoinRequest& j);
     void leave(ClientId from, Client& c);
     void to(ClientId c, const Message& m);
@@ -68,6 +114,8 @@ private:
 
     std::map<ClientId, Client> clients_;
     std::map<std::string, Room> rooms_;
+    std::set<std::string, std::less<>> waiting_quick_;  // quick-match rooms with a free seat
+    RoomRules rules_;
     ClientId next_client_ = 1;
     Stats stats_;
 };
