@@ -41,7 +41,7 @@ SkinPtr hud_skin(const char* name) {
 }
 
 void networked_rocket(Engine& engine, Object& root, bool enemy) {
-    root.add<net::NetworkView>();
+    root.add<net::NetworkView>().interpolation_delay = 0.1f;
     rocket_model(engine, root);
     auto& r = root.add<combat::raketaphoton>();
     r.eks = std::string(vocab::templ::rocket_explosion);

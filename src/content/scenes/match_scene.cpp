@@ -81,7 +81,8 @@ void build_map(Engine& engine, Object& root, int m) {
 // each rocket the hangar lists (plane i carries i + 4), the decoy flares and the shield bubble.
 void build_plane(Engine& engine, Object& root, int index) {
     root.set_tag(vocab::tag::player);
-    root.add<net::NetworkView>();
+    // The other player's copy is drawn a tenth of a second behind, between updates.
+    root.add<net::NetworkView>().interpolation_delay = 0.1f;
     ModelPtr model = make_plane_model(index);
     auto livery = make_material("livery", ShaderKind::Lit);
 

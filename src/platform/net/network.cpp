@@ -432,6 +432,20 @@ void Network::on_sync(const Sync& s) {
             vel = moved / (static_cast<float>(dms) / 1000.0f);
     }
     v->velocity_ = vel;
+    if (v->interpolation_delay > 0.0f) {
+        const double now = engine_.time().realtime;
+        v->owner_clock_ = v->has_remote_
+                              ? v->owner_clock_ + static_cast<std::int32_t>(s.time_ms - v->remote_time_ms_) / 1000.0
+                              : s.time_ms / 1000.0;
+        const double offset = now - v->owner_clock_;
+        // The quickest arrival is the truest offset; a later one pulls it up slowly, so a link
+        // that gets slower for good is followed without a jump.
+        if (!v->has_remote_ || offset < v->clock_offset_) v->clock_offset_ = offset;
+        else v->clock_offset_ += (offset - v->clock_offset_) * 0.02;
+        if (!v->snapshots_.empty() && v->owner_clock_ <= v->snapshots_.back().t) v->snapshots_.clear();
+        v->snapshots_.push_back({v->owner_clock_, s.position, s.rotation});
+        while (v->snapshots_.size() > 32 || v->snapshots_.front().t < v->owner_clock_ - 2.0) v->snapshots_.pop_front();
+    }
     v->remote_time_ms_ = s.time_ms;
     v->received_at_ = engine_.time().realtime;
     v->seq_in_ = s.seq;
@@ -450,8 +464,47 @@ bool NetworkView::rpc(std::string_view name, Target target, Args args) {
     return n.rpc(object(), name, target, std::move(args));
 }
 
+void NetworkView::interpolate() {
+    const double at = engine().time().realtime - clock_offset_ - interpolation_delay;
+    Object& o = object();
+    const Snapshot* before = nullptr;
+    const Snapshot* after = nullptr;
+    for (const Snapshot& s : snapshots_) {
+        if (s.t <= at) before = &s;
+        else {
+            after = &s;
+            break;
+        }
+    }
+    Vec3 p;
+    Quat r;
+    if (!before) {  // not that far back yet: the oldest known
+        p = snapshots_.front().position;
+        r = snapshots_.front().rotation;
+    } else if (after) {
+        const float f = static_cast<float>((at - before->t) / (after->t - before->t));
+        if (glm::length(after->position - before->position) > snap_distance) {
+            p = before->position;  // a respawn: no flight across the map in between
+            r = before->rotation;
+        } else {
+            p = lerp(before->position, after->position, f);
+            r = slerp(before->rotation, after->rotation, f);
+        }
+    } else {  // past the newest: carry on briefly, then hold
+        const double ahead = extrapolate ? std::min<double>(at - before->t, max_extrapolation) : 0.0;
+        p = before->position + velocity_ * static_cast<float>(ahead);
+        r = before->rotation;
+    }
+    o.set_position(p);
+    o.set_rotation(r);
+}
+
 void NetworkView::update() {
     if (!networked() || is_mine() || !sync_transform || !has_remote_) return;
+    if (interpolation_delay > 0.0f && !snapshots_.empty()) {
+        interpolate();
+        return;
+    }
     // Network time is real time: the copies follow at the pace the owner's clock keeps.
     const float dt = engine().time().unscaled_dt;
     const double since = engine().time().realtime - received_at_;

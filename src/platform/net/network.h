@@ -14,6 +14,7 @@
 // pose from a player who does not own the object are dropped and counted in stats().
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -213,7 +214,7 @@ class NetworkView : public Component {
 public:
     // ---- tuning, set by the template
     bool sync_transform = true;  // the owner sends the pose; off for objects that never move
-    float send_rate = 15.0f;     // pose updates per second at most, while it moves
+    float send_rate = 20.0f;     // pose updates per second at most, while it moves
     float keepalive = 1.0f;      // s: a pose that has not changed is sent again this often
     float smoothing = 10.0f;     // 1/s: the other copies close this fraction of the gap per second
     float snap_distance = 300.0f;  // units: a copy further off than this jumps to the pose
@@ -221,6 +222,11 @@ public:
     // long after the newest one, so a fast plane or rocket is not drawn a few updates behind.
     bool extrapolate = true;
     float max_extrapolation = 0.3f;  // s
+    // Above 0: the other copies are drawn this long (s) behind the owner, between the two
+    // updates around that moment on the owner's clock, so a lost or late update does not show
+    // as a jerk; past the newest update they carry on at its velocity for at most
+    // max_extrapolation, then hold. 0: they follow the newest update at once, eased.
+    float interpolation_delay = 0.0f;
 
     ViewId id() const { return id_; }
     PlayerId owner() const { return owner_; }
@@ -255,6 +261,16 @@ private:
     std::uint32_t remote_time_ms_ = 0;
     Vec3 velocity_{0.0f};
     double received_at_ = 0.0;
+    // The owner's updates on its own clock (s, unwrapped), for drawing behind it.
+    struct Snapshot {
+        double t;
+        Vec3 position;
+        Quat rotation;
+    };
+    std::deque<Snapshot> snapshots_;
+    double owner_clock_ = 0.0;
+    double clock_offset_ = 0.0;  // our real time minus the owner's clock, at the quickest arrival
+    void interpolate();
     double last_send_ = -1e9;
     bool rest_sent_ = true;  // the pose last sent shows the object still
     bool destroy_sent_ = false;
