@@ -45,6 +45,8 @@ void pocins::start() {
     or_ = s.get_int(vocab::key::mapep);
     b = s.get_int(vocab::key::avionb);
     dd = s.get_int(vocab::key::solo);
+    // The chooser held what the other player sent while this scene loaded: it lands here now.
+    net::network(engine()).hold_messages(false);
     if (dd == 1) {
         net::Network& n = net::network(engine());
         n.set_offline_mode(true);

@@ -107,6 +107,10 @@ bool Network::join_or_create(std::string_view name, int max_players) {
     return request_room(name, JoinMode::JoinOrCreate, max_players);
 }
 
+bool Network::quick_match(std::string_view name, int max_players) {
+    return request_room(name, JoinMode::QuickMatch, max_players);
+}
+
 void Network::leave_room() {
     if (!in_room_) return;
     send(LeaveRequest{});

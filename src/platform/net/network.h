@@ -115,6 +115,8 @@ public:
     bool create_room(std::string_view name, int max_players = 0);
     bool join_room(std::string_view name);
     bool join_or_create(std::string_view name, int max_players = 0);
+    // Any room another quick match opened that still has a seat, else a new one by this name.
+    bool quick_match(std::string_view name, int max_players = 2);
     void leave_room();
     bool in_room() const { return in_room_; }
     bool joining() const { return joining_; }
