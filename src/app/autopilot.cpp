@@ -119,12 +119,25 @@ void Autopilot::drive() {
     auto* gun = plane->get<combat::ispalaphoton>();
     const bool empty = gun && gun->left() == 0;
 
+    const int w = engine_.screen().width, h = engine_.screen().height;
+    const float now = engine_.now();
     Object* goal = pick_goal(*plane, empty);
+    const bool near_prey = goal && goal->compare_tag(vocab::tag::pray) &&
+                           glm::distance(goal->position(), plane->position()) < kStalemateRange;
+    if (!near_prey) chasing_since_ = -1.0f;
+    else if (chasing_since_ < 0.0f) chasing_since_ = now;
+    if (near_prey && now > std::max(chasing_since_, last_shot_) + kStalemate) {
+        extend_until_ = now + kExtendTime;
+        chasing_since_ = now + kExtendTime;
+    }
+    if (now < extend_until_) {
+        steer(*plane, plane->position() + plane->forward() * 1000.0f);
+        dodge(*plane);
+        return;
+    }
     if (goal) steer(*plane, goal->position());
     if (dodge(*plane)) return;
 
-    const int w = engine_.screen().width, h = engine_.screen().height;
-    const float now = engine_.now();
     if (gun && gun->left() > 0 && gun->angle2 <= combat::ispalaphoton::kRedBelow && now > last_shot_ + kFireInterval) {
         // The fire area is the band of the fire button at the left edge.
         const Rect fire = combat::ispalaphoton::fire_button(w, h);

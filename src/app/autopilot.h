@@ -21,6 +21,11 @@ public:
     static constexpr float kDangerRange = 160.0f;   // an enemy rocket this near is dodged
     static constexpr float kSafeHeight = 70.0f;     // above the ground
     static constexpr float kFireInterval = 0.35f;   // s between two shots
+    // Two pilots on each other's tail turn in one circle for ever: after this long near a prey
+    // without a shot, fly straight on for a while, then come back at it from the front.
+    static constexpr float kStalemate = 8.0f;       // s
+    static constexpr float kExtendTime = 4.0f;      // s
+    static constexpr float kStalemateRange = 400.0f;
 
 private:
     Object* find_plane();
@@ -32,6 +37,8 @@ private:
     Engine& engine_;
     ObjectRef plane_;
     float last_shot_ = -1e9f;
+    float chasing_since_ = -1.0f;  // near a prey since, -1 while none is near
+    float extend_until_ = -1e9f;
 };
 
 }  // namespace sk

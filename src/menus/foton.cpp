@@ -77,6 +77,8 @@ void foton::enter_phase(Phase p) {
 
 void foton::fail(std::string why) {
     net::network(engine()).disconnect();
+    net::network(engine()).hold_on_arrival(false);
+    net::network(engine()).hold_messages(false);
     link_ = nullptr;
     search_.reset();
     if (own_relay_) stop_local_relay(engine());
@@ -89,6 +91,8 @@ void foton::fail(std::string why) {
 
 void foton::cancel() {
     net::network(engine()).disconnect();
+    net::network(engine()).hold_on_arrival(false);
+    net::network(engine()).hold_messages(false);
     link_ = nullptr;
     search_.reset();
     if (own_relay_) stop_local_relay(engine());
@@ -113,7 +117,7 @@ void foton::connect_to(const std::string& host, std::uint16_t port) {
     auto t = std::make_unique<net::EnetTransport>(o);
     link_ = t.get();
     net::Network& n = net::network(engine());
-    n.set_transport(std::move(t));
+    n.set_transport(link_filter ? link_filter(std::move(t)) : std::move(t));
     n.connect();
     enter_phase(Phase::Connecting);
 }
@@ -197,6 +201,8 @@ void foton::ask_for_room() {
     else if (mode == Mode::Join) asked = n.join_room(code);
     else asked = n.quick_match(quick_name_, 2);
     if (!asked) return fail("The room could not be asked for.");
+    // The moment the second player is in, what follows waits for the match scene.
+    n.hold_on_arrival(true);
     enter_phase(Phase::Joining);
 }
 
@@ -277,13 +283,14 @@ void foton::draw_choose(float W, float H) {
 
 void foton::draw_pad(float W, float H) {
     Gui& g = gui();
-    const float key = H / 9.0f, gap = H / 60.0f;
-    const float pad_w = 3 * key + 2 * gap;
-    const float x0 = (W - pad_w) / 2.0f, y0 = H / 2.9f;
+    // Keys a thumb hits without looking.
+    const float key_w = H / 4.6f, key_h = H / 8.2f, gap = H / 60.0f;
+    const float pad_w = 3 * key_w + 2 * gap;
+    const float x0 = (W - pad_w) / 2.0f, y0 = H / 3.25f;
     skin->button.font_size = int(H / 14);
     const char* keys[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "DEL", "0", "OK"};
     for (int i = 0; i < 12; ++i) {
-        Rect r{x0 + float(i % 3) * (key + gap), y0 + float(i / 3) * (key + gap), key, key};
+        Rect r{x0 + float(i % 3) * (key_w + gap), y0 + float(i / 3) * (key_h + gap), key_w, key_h};
         if (i == 9) skin->button.font_size = int(H / 24);
         if (i == 10) skin->button.font_size = int(H / 14);
         if (i == 11) skin->button.font_size = int(H / 24);
@@ -352,10 +359,10 @@ void foton::on_gui() {
                 shown += i < code.size() ? code[i] : '-';
             }
             label.font_size = int(H / 26);
-            g.label(centred(W, H / 7.0f, W, H / 14.0f),
+            g.label(centred(W, H / 7.5f, W, H / 16.0f),
                     phase == Phase::Typing ? "ENTER YOUR FRIEND'S ROOM CODE" : "JOINING ROOM");
-            label.font_size = int(H / 7);
-            g.label(centred(W, H / 5.0f, W, H / 7.0f), shown);
+            label.font_size = int(H / 8);
+            g.label(centred(W, H / 5.0f, W, H / 9.0f), shown);
             if (phase == Phase::Typing) {
                 draw_pad(W, H);
             } else {

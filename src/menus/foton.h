@@ -11,6 +11,7 @@
 // player sends meanwhile is held for the match scene.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,9 @@ public:
     std::uint16_t discovery_port = net::kDiscoveryPort;
     std::string search_target = "255.255.255.255";      // where local searches are sent
     std::uint32_t connect_timeout_ms = 5000;
+    // Wraps every link this screen makes (tests put loss and delay between the games); unset,
+    // the link is used as it is.
+    std::function<std::unique_ptr<net::Transport>(std::unique_ptr<net::Transport>)> link_filter;
 
     // ---- state (shown by the GUI, read by tests)
     Mode mode = Mode::Choose;

@@ -307,6 +307,11 @@ void Network::poll() {
             continue;
         }
         handle(m);
+        const bool arrival = std::holds_alternative<Joined>(m) || std::holds_alternative<PlayerJoined>(m);
+        if (hold_on_arrival_ && arrival && in_room_ && players_.size() >= 2) {
+            hold_on_arrival_ = false;
+            held_ = true;
+        }
     }
     // What this poll produced is seen during this frame.
     events_.insert(events_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));

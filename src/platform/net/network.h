@@ -153,6 +153,12 @@ public:
     // of being unloaded with this one. Off by default; release it once the next scene runs.
     void hold_messages(bool hold) { held_ = hold; }
     bool messages_held() const { return held_; }
+    // While on, a poll stops reading right after the message that brings a second player into
+    // the room for this device (our own join reply, or another player's arrival), and holds
+    // what follows as hold_messages(true) does; it is then off again. For a screen that leaves
+    // for the match on that message: the spawns replayed with a join arrive in the same batch
+    // and would otherwise land in the screen's scene and be unloaded with it.
+    void hold_on_arrival(bool on) { hold_on_arrival_ = on; }
     // What happened since the previous frame started; each event is seen for one whole frame.
     const std::vector<Event>& events() const { return events_; }
     const NetStats& stats() const { return stats_; }
@@ -194,6 +200,7 @@ private:
     bool joining_ = false;
     bool in_room_ = false;
     bool held_ = false;
+    bool hold_on_arrival_ = false;
     std::string room_;
     PlayerId local_ = 0;
     PlayerId master_ = 0;

@@ -1,0 +1,288 @@
+// PLAY WITH FRIEND end to end: whole games (every scene and template of the game) in this
+// process, meeting through a relay on 127.0.0.1 over ENet, from the screen's buttons to the end
+// of a networked match flown by the computer pilot on both sides. Waits are bounded by frames.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "app/autopilot.h"
+#include "lossy_link.h"
+#include "content/scenes/game_scenes.h"
+#include "match/target.h"
+#include "menus/foton.h"
+#include "platform/core/engine.h"
+#include "platform/input/input_state.h"
+#include "platform/net/network.h"
+#include "platform/net/relay.h"
+#include "platform/store/store.h"
+#include "vocabulary/vocabulary.h"
+
+namespace sk {
+namespace {
+
+using menus::foton;
+constexpr float kDt = 1.0f / 60.0f;
+
+// A port for this process's local searches, away from the game's own.
+std::uint16_t search_port() { return static_cast<std::uint16_t>(30000 + getpid() % 20000); }
+
+struct Game {
+    Engine engine;
+    std::shared_ptr<Autopilot> pilot = std::make_shared<Autopilot>(engine);
+    bool flying = false;
+
+    Game(std::uint64_t seed, const std::string& relay, int plane, int rank = 0) {
+        engine.random().reseed(seed);
+        content::register_game(engine);
+        Store& s = engine.store();
+        s.set_int(vocab::key::tutorial, 1);
+        s.set_int(vocab::key::avionb, plane);
+        s.set_int(vocab::key::mapep, 0);
+        s.set_int(vocab::key::rank, rank);
+        s.set_int(vocab::key::solo, 1);
+        s.set_string(vocab::key::relay, relay);
+        engine.start_scene("friend");
+        step();
+        foton& f = screen();
+        f.relay_port = 0;  // any free port: tests run side by side
+        f.discovery_port = search_port();
+        f.search_target = "127.0.0.1";
+        f.connect_timeout_ms = 1500;
+    }
+    foton& screen() {
+        foton* f = nullptr;
+        engine.for_each_object([&](Object& o) {
+            if (auto* c = o.get<foton>()) f = c;
+        });
+        EXPECT_NE(f, nullptr);
+        return *f;
+    }
+    void step() {
+        engine.input().begin_frame();
+        if (flying) pilot->drive();
+        engine.step(kDt);
+    }
+    void type(const std::string& code) {
+        screen().join();
+        for (char d : code) screen().press_digit(d);
+        screen().submit_code();
+    }
+    net::Network& net() { return net::network(engine); }
+    bool in_match() const { return engine.scene_name() == vocab::scene::igra; }
+    match::target* rules() {
+        for (Object* o : engine.find_all(vocab::tag::player))
+            if (auto* t = o->get<match::target>(); t && t->enabled()) return t;
+        return nullptr;
+    }
+};
+
+class Friends : public ::testing::Test {
+protected:
+    net::Relay relay;
+    std::string address;
+    std::vector<Game*> games;
+
+    void SetUp() override {
+        net::RelayOptions o;
+        o.bind = "127.0.0.1";
+        o.port = 0;
+        o.rules.room_capacity = 2;
+        // Frames here follow each other far faster than in real time, and the relay's rate limit
+        // counts real time: it would cut a match played at this pace.
+        o.limits.messages_per_second = o.limits.message_burst = 1e9;
+        o.limits.bytes_per_second = o.limits.byte_burst = 1e12;
+        for (const std::string& t : vocab::templ::networked()) o.rules.templates.insert(t);
+        for (std::string_view c : vocab::call::all) o.rules.calls.emplace(c);
+        std::string error;
+        ASSERT_TRUE(relay.start(o, error)) << error;
+        address = "127.0.0.1:" + std::to_string(relay.port());
+    }
+    void round() {
+        if (relay.running()) relay.service(0);
+        for (Game* g : games) g->step();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    bool until(const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            round();
+        }
+        return done();
+    }
+};
+
+TEST_F(Friends, HostAndJoinMeetThroughTheStoredRelayAndBothStartTheMatch) {
+    Game host(1, address, 2), guest(2, address, 5);
+    games = {&host, &guest};
+    host.screen().host();
+    ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
+    const std::string code = host.screen().code;
+    ASSERT_EQ(code.size(), foton::kCodeLength);
+    guest.type(code);
+    ASSERT_TRUE(until([&] { return host.in_match() && guest.in_match(); }));
+    for (Game* g : games) {
+        EXPECT_EQ(g->engine.store().get_int(vocab::key::solo), 0);
+        EXPECT_TRUE(g->net().connected());
+        EXPECT_EQ(g->net().room_name(), code);
+    }
+    EXPECT_TRUE(host.net().is_master_client());
+    // Each game spawns its own plane; both see both, and one map (the master's).
+    ASSERT_TRUE(until([&] {
+        return host.engine.find_all(vocab::tag::player).size() + host.engine.find_all(vocab::tag::pray).size() == 2 &&
+               guest.engine.find_all(vocab::tag::player).size() + guest.engine.find_all(vocab::tag::pray).size() == 2;
+    }));
+    EXPECT_EQ(relay.stats().rooms.refused_messages, 0u);
+    EXPECT_EQ(relay.stats().rooms.rejected_packets, 0u);
+}
+
+// No relay set up: the host's game runs one and the guest finds it on the local network.
+TEST_F(Friends, WithoutARelayTheHostsGameIsTheServerAndIsFoundOnTheNetwork) {
+    relay.stop();
+    Game host(3, "", 0), guest(4, "", 1);
+    games = {&host, &guest};
+    host.screen().host();
+    ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
+    guest.type(host.screen().code);
+    ASSERT_TRUE(until([&] { return host.in_match() && guest.in_match(); }));
+    EXPECT_EQ(guest.net().room_name(), host.net().room_name());
+}
+
+TEST_F(Friends, TwoQuickMatchesPairUp) {
+    Game a(5, address, 0), b(6, address, 3);
+    games = {&a, &b};
+    a.screen().quick();
+    ASSERT_TRUE(until([&] { return a.screen().phase == foton::Phase::Waiting; }));
+    b.screen().quick();
+    ASSERT_TRUE(until([&] { return a.in_match() && b.in_match(); }));
+    EXPECT_EQ(a.net().room_name(), b.net().room_name());
+}
+
+struct FailureCase {
+    std::string name;
+    std::string relay;  // "@" = the test's relay
+    std::function<void(Game& g, Game& other)> act;
+    std::string message;  // a part of the message shown
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class Failing : public Friends, public ::testing::WithParamInterface<FailureCase> {};
+
+// Each failure shows its message and leads back to choosing, "solo" = 1 and no connection.
+TEST_P(Failing, ShowsWhyAndLeadsBackToChoosing) {
+    const FailureCase& c = GetParam();
+    const std::string r = c.relay == "@" ? address : c.relay;
+    Game g(7, r, 0), other(8, r, 0);
+    games = {&g, &other};
+    c.act(g, other);
+    ASSERT_TRUE(until([&] { return g.screen().mode == foton::Mode::Failed; }, 6000));
+    EXPECT_NE(g.screen().message.find(c.message), std::string::npos) << g.screen().message;
+    EXPECT_EQ(g.engine.store().get_int(vocab::key::solo), 1);
+    EXPECT_FALSE(g.net().connected());
+    g.screen().cancel();  // the OK button
+    EXPECT_EQ(g.screen().mode, foton::Mode::Choose);
+    EXPECT_FALSE(g.in_match());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Failing,
+    ::testing::Values(
+        FailureCase{"NoSuchRoom", "@", [](Game& g, Game&) { g.type("1234"); }, "No room has the code 1234"},
+        FailureCase{"NobodyAtTheRelay", "127.0.0.1:9", [](Game& g, Game&) { g.screen().host(); }, "did not answer"},
+        FailureCase{"BadRelaySetting", "relay:99999", [](Game& g, Game&) { g.screen().host(); }, "not valid"},
+        FailureCase{"NotOnThisNetwork", "",
+                    [](Game& g, Game&) {
+                        g.screen().search_limit = 1.0f;
+                        g.type("4321");
+                    },
+                    "No game with the code 4321"},
+        FailureCase{"NobodyCameInTime", "@",
+                    [](Game& g, Game&) {
+                        g.screen().wait_limit = 2.0f;
+                        g.screen().host();
+                    },
+                    "Nobody joined"}),
+    [](const auto& p) { return p.param.name; });
+
+TEST_F(Friends, AThirdPlayerFindsTheRoomFull) {
+    Game host(9, address, 0), guest(10, address, 1), third(13, address, 2);
+    games = {&host, &guest, &third};
+    host.screen().host();
+    ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
+    const std::string code = host.screen().code;
+    guest.type(code);
+    ASSERT_TRUE(until([&] { return host.in_match() && guest.in_match(); }));
+    third.type(code);
+    ASSERT_TRUE(until([&] { return third.screen().mode == foton::Mode::Failed; }));
+    EXPECT_NE(third.screen().message.find("full"), std::string::npos) << third.screen().message;
+    EXPECT_EQ(third.engine.store().get_int(vocab::key::solo), 1);
+    EXPECT_TRUE(host.net().connected());
+    EXPECT_EQ(host.net().players().size(), 2u);
+}
+
+// The whole networked match, both sides flown by the computer pilot: one is shot down a fourth
+// time and tells the other it has won, both end and reach "ranks", and neither books a rank. (At
+// rank 10, 35 hits win by kills, so the four lives run out first: a rocket that reaches a plane
+// the shooter's device still shows, though it is already down on its owner's, counts a hit
+// without taking a life, the more often the slower the link.)
+class Match : public Friends, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Match, AutopilotsPlayANetworkedMatchToItsEnd) {
+    const bool lossy = GetParam();
+    Game host(11, address, 4, 10), guest(12, address, 0, 10);
+    games = {&host, &guest};
+    std::vector<testing::LossyLink*> links;
+    if (lossy)
+        for (Game* g : games)
+            g->screen().link_filter = [&links, &host, g](std::unique_ptr<net::Transport> t) {
+                auto l = std::make_unique<testing::LossyLink>(std::move(t), std::uint64_t(g == &host ? 7 : 9));
+                links.push_back(l.get());
+                return std::unique_ptr<net::Transport>(std::move(l));
+            };
+    host.screen().host();
+    ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
+    guest.type(host.screen().code);
+    ASSERT_TRUE(until([&] { return host.in_match() && guest.in_match(); }));
+    host.flying = guest.flying = true;
+    bool host_won = false, host_lost = false, guest_won = false, guest_lost = false;
+    auto ended = [&] {
+        for (auto [g, won, lost] : {std::tuple{&host, &host_won, &host_lost}, std::tuple{&guest, &guest_won, &guest_lost}})
+            if (match::target* t = g->rules()) {
+                *won = *won || t->won();
+                *lost = *lost || t->defeated();
+            }
+        return host.engine.missing_scene() == vocab::scene::ranks && guest.engine.missing_scene() == vocab::scene::ranks;
+    };
+    ASSERT_TRUE(until(ended, 60 * 60 * 10))
+        << "no end within ten minutes of match time: " << host_won << host_lost << guest_won << guest_lost;
+    EXPECT_TRUE((host_won && guest_lost) || (guest_won && host_lost))
+        << host_won << host_lost << guest_won << guest_lost;
+    for (Game* g : games) {
+        const Store& s = g->engine.store();
+        EXPECT_EQ(s.get_int(vocab::key::rank), 10);
+        EXPECT_EQ(s.get_int(vocab::key::rank1), 0);
+        EXPECT_EQ(s.get_int(vocab::key::rank2), 0);
+        EXPECT_EQ(s.get_int(vocab::key::rankplus), 0);
+        EXPECT_EQ(s.get_int(vocab::key::nagrada), 0);
+    }
+    // Nobody sent what is not theirs to send. (A call on a rocket that has just gone may still
+    // be on its way, and is refused as a call on nothing.)
+    const net::RelayStats rs = relay.stats();
+    for (net::Refusal r : {net::Refusal::ForeignObject, net::Refusal::ForeignIdentity, net::Refusal::UnknownTemplate,
+                           net::Refusal::UnknownCall, net::Refusal::Malformed, net::Refusal::ServerOnly})
+        EXPECT_EQ(rs.refused(r), 0u) << net::to_string(r);
+    if (lossy) {
+        ASSERT_EQ(links.size(), 2u);
+        EXPECT_GT(links[0]->dropped + links[1]->dropped, 100u);  // the link was as bad as it says
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, Match, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? std::string("Lossy") : std::string("Clean"); });
+
+}  // namespace
+}  // namespace sk
