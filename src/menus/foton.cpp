@@ -36,6 +36,7 @@ net::RoomRules game_rules() {
     r.room_capacity = 2;
     for (const std::string& t : vocab::templ::networked()) r.templates.insert(t);
     for (std::string_view c : vocab::call::all) r.calls.emplace(c);
+    for (std::string_view map : vocab::templ::maps) r.room_objects.emplace(map);
     return r;
 }
 

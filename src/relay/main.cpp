@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     o.rules.room_capacity = 2;
     for (const std::string& t : vocab::templ::networked()) o.rules.templates.insert(t);
     for (std::string_view c : vocab::call::all) o.rules.calls.emplace(c);
+    for (std::string_view map : vocab::templ::maps) o.rules.room_objects.emplace(map);
     if (quiet) o.log = [](const std::string&) {};
 
     net::Relay relay;

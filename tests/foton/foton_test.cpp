@@ -98,6 +98,7 @@ protected:
         o.limits.bytes_per_second = o.limits.byte_burst = 1e12;
         for (const std::string& t : vocab::templ::networked()) o.rules.templates.insert(t);
         for (std::string_view c : vocab::call::all) o.rules.calls.emplace(c);
+        for (std::string_view map : vocab::templ::maps) o.rules.room_objects.emplace(map);
         std::string error;
         ASSERT_TRUE(relay.start(o, error)) << error;
         address = "127.0.0.1:" + std::to_string(relay.port());
@@ -138,6 +139,35 @@ TEST_F(Friends, HostAndJoinMeetThroughTheStoredRelayAndBothStartTheMatch) {
     }));
     EXPECT_EQ(relay.stats().rooms.refused_messages, 0u);
     EXPECT_EQ(relay.stats().rooms.rejected_packets, 0u);
+}
+
+// The host leaves in the middle of the match: the guest becomes master client, keeps the map
+// the host spawned (the ground it flies over) and plays on.
+TEST_F(Friends, WhenTheHostLeavesMidMatchTheGuestKeepsTheMapAndTakesOver) {
+    Game host(21, address, 2), guest(22, address, 5);
+    games = {&host, &guest};
+    host.screen().host();
+    ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
+    guest.type(host.screen().code);
+    ASSERT_TRUE(until([&] { return host.in_match() && guest.in_match(); }));
+    const std::string map(vocab::templ::maps[0]);
+    auto has_map = [&](Game& g) {
+        bool found = false;
+        g.engine.for_each_object([&](Object& o) { found = found || (o.name() == map && !o.destroyed()); });
+        return found;
+    };
+    ASSERT_TRUE(until([&] { return has_map(guest) && guest.engine.find_all(vocab::tag::pray).size() == 1; }));
+    for (int i = 0; i < 120; ++i) round();
+    games = {&guest};
+    host.net().disconnect();
+    ASSERT_TRUE(until([&] { return guest.net().is_master_client(); }));
+    for (int i = 0; i < 120; ++i) round();
+    EXPECT_TRUE(has_map(guest));
+    EXPECT_TRUE(guest.net().connected());
+    EXPECT_TRUE(guest.in_match());
+    EXPECT_TRUE(guest.engine.find_all(vocab::tag::pray).empty());  // the host's plane went with it
+    ASSERT_NE(guest.rules(), nullptr);
+    EXPECT_GE(guest.rules()->a, 0);
 }
 
 // No relay set up: the host's game runs one and the guest finds it on the local network.

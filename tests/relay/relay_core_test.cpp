@@ -18,6 +18,7 @@ RoomRules game_rules() {
     r.room_capacity = 2;
     for (const std::string& t : vocab::templ::networked()) r.templates.insert(t);
     for (std::string_view c : vocab::call::all) r.calls.emplace(c);
+    for (std::string_view map : vocab::templ::maps) r.room_objects.emplace(map);
     return r;
 }
 
@@ -168,24 +169,31 @@ TEST_F(Core, AFloodIsCutAtTheRateLimitAndTheRoomGoesOn) {
 // A late joiner (the second seat freed by a leaver) gets the live spawns and the buffered calls
 // in the order sent, and nothing of what left with its owner.
 TEST_F(Core, ALateJoinerIsReplayedInOrderWithoutWhatLeft) {
+    say(a, Spawn{0, make_view_id(1, 3), "map_loch", Vec3(0), Quat(1, 0, 0, 0)});
     say(a, Spawn{0, make_view_id(1, 2), "rocket", Vec3(0), Quat(1, 0, 0, 0)});
     say(b, Rpc{0, make_view_id(1, 1), Target::AllBuffered, "viktori1", {}});
     say(a, Rpc{0, make_view_id(1, 2), Target::AllBuffered, "unis", {}});
     say(a, Destroy{0, make_view_id(1, 2)});
     core.remove_peer(b.id);
     say(c, JoinRequest{"4711", JoinMode::Join, 0});
-    ASSERT_EQ(c.got.size(), 2u);  // joined, a's plane; b's call left with b
+    ASSERT_EQ(c.got.size(), 3u);  // joined, a's plane, the map; b's call left with b
     EXPECT_TRUE(std::holds_alternative<Joined>(c.got[0]));
     EXPECT_EQ(std::get<Joined>(c.got[0]).master, 1);
     EXPECT_EQ(std::get<Spawn>(c.got[1]).templ, "plane3");
+    EXPECT_EQ(std::get<Spawn>(c.got[2]).templ, "map_loch");
     say(c, Rpc{0, make_view_id(1, 1), Target::AllBuffered, "viktori1", {}});
     Peer d;
     add(d);
-    core.remove_peer(a.id);  // the master leaves: c takes over, a's plane goes
+    core.remove_peer(a.id);  // the master leaves: c takes over, a's plane goes, the map stays
     say(d, JoinRequest{"4711", JoinMode::Join, 0});
     ASSERT_EQ(d.count<Joined>(), 1u);
     EXPECT_EQ(std::get<Joined>(d.got[0]).master, std::get<Joined>(c.got[0]).you);
-    EXPECT_EQ(d.got.size(), 1u);
+    ASSERT_EQ(d.got.size(), 2u);
+    EXPECT_EQ(std::get<Spawn>(d.got[1]).templ, "map_loch");
+    // The map is the new master's now: its pose and its removal are c's to send.
+    EXPECT_EQ(say(c, Sync{0, make_view_id(1, 3), 1, 0, Vec3(1), Quat(1, 0, 0, 0)}), Refusal::None);
+    EXPECT_EQ(say(d, Destroy{0, make_view_id(1, 3)}), Refusal::ForeignObject);
+    EXPECT_EQ(say(c, Destroy{0, make_view_id(1, 3)}), Refusal::None);
 }
 
 // Any byte string: no crash, no hang, and the two honest peers still talk afterwards.

@@ -48,6 +48,10 @@ Vec3 ground_point(const Heightfield& field, float x, float z, float above) {
 // Everything the maps share: the terrain with its collider and, on a map with water, the
 // water surface.
 void build_map(Engine& engine, Object& root, int m) {
+    // The map stays when the master client who spawned it leaves; it never moves.
+    auto& view = root.add<net::NetworkView>();
+    view.sync_transform = false;
+    view.stays_with_room = true;
     const MapInfo info = map_info(m);
     HeightfieldPtr field = make_terrain(m);
     MaterialPtr ground = make_terrain_material(m);

@@ -373,10 +373,13 @@ void Network::on_player_left(const PlayerLeft& p) {
         return;
     }
     players_.erase(it);
-    // The leaver's objects leave with it.
+    // The leaver's objects leave with it; the room's own pass to the new master client.
     std::vector<NetworkView*> gone;
-    for (auto& [id, view] : views_)
-        if (view->owner_ == p.player) gone.push_back(view);
+    for (auto& [id, view] : views_) {
+        if (view->owner_ != p.player) continue;
+        if (view->stays_with_room && p.master != 0) view->owner_ = p.master;
+        else gone.push_back(view);
+    }
     for (NetworkView* v : gone) {
         forget(*v);
         engine_.destroy(&v->object());

@@ -236,6 +236,9 @@ public:
     // as a jerk; past the newest update they carry on at its velocity for at most
     // max_extrapolation, then hold. 0: they follow the newest update at once, eased.
     float interpolation_delay = 0.0f;
+    // The object belongs to the room, not to its spawner (the map): when the owner leaves, the
+    // copies stay and pass to the new master client. The relay must list its template as one.
+    bool stays_with_room = false;
 
     ViewId id() const { return id_; }
     PlayerId owner() const { return owner_; }

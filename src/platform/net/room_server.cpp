@@ -233,25 +233,36 @@ void RoomServer::leave(ClientId, Client& c) {
     Room& r = it->second;
     r.players.erase(std::remove_if(r.players.begin(), r.players.end(), [p](const auto& pc) { return pc.first == p; }),
                     r.players.end());
-    // The leaver's objects go with it, and so does what it asked to be replayed.
-    for (auto v = r.views.begin(); v != r.views.end();) {
-        if (v->second == p) v = r.views.erase(v);
-        else ++v;
-    }
-    r.buffer.erase(std::remove_if(r.buffer.begin(), r.buffer.end(),
-                                  [&](const Message& m) {
-                                      return sender_of(m) == p || owner_of(view_of(m)) == p;
-                                  }),
-                   r.buffer.end());
     if (r.players.empty()) {
         waiting_quick_.erase(r.name);
         rooms_.erase(it);
         return;
     }
-    // A match left half-way is no room for a stranger's quick match: only rooms that never
-    // started wait for one (update_waiting keeps a quick room listed only while it has a seat
-    // and has not yet been full).
     if (r.master == p) r.master = r.players.front().first;
+    // The leaver's objects go with it, and so does what it asked to be replayed; the room's own
+    // objects (the map) pass to the master client with their spawns.
+    std::set<ViewId> kept;
+    for (const Message& m : r.buffer)
+        if (auto* s = std::get_if<Spawn>(&m); s && r.views.count(s->view) && r.views[s->view] == p &&
+                                              rules_.room_objects.count(s->templ))
+            kept.insert(s->view);
+    for (auto v = r.views.begin(); v != r.views.end();) {
+        if (kept.count(v->first)) {
+            v->second = r.master;
+            ++v;
+        } else if (v->second == p) {
+            v = r.views.erase(v);
+        } else {
+            ++v;
+        }
+    }
+    r.buffer.erase(std::remove_if(r.buffer.begin(), r.buffer.end(),
+                                  [&](const Message& m) {
+                                      if (kept.count(view_of(m))) return sender_of(m) == p && !std::holds_alternative<Spawn>(m);
+                                      return sender_of(m) == p || owner_of(view_of(m)) == p;
+                                  }),
+                   r.buffer.end());
+    // A match left half-way is no room for a stranger's quick match.
     if (r.quick) {
         r.quick = false;
         waiting_quick_.erase(r.name);

@@ -45,6 +45,9 @@ struct RoomRules {
     std::uint8_t room_capacity = 0;                    // 0: as the creator asks; else at most this many
     std::set<std::string, std::less<>> templates;      // spawnable names; empty = any
     std::set<std::string, std::less<>> calls;          // remote-call names; empty = any
+    // Templates whose objects belong to the room rather than to a player (the map): when their
+    // owner leaves they stay, for the new master client to own, instead of going along.
+    std::set<std::string, std::less<>> room_objects;
 };
 
 class RoomServer {
