@@ -134,6 +134,10 @@ bool Relay::start(RelayOptions options, std::string& error) {
         error = "cannot listen on " + options.bind + ":" + std::to_string(options.port) + " (port taken?)";
         return false;
     }
+    // Every player's poses arrive within the same few milliseconds of each twentieth of a
+    // second: room for a burst of thousands of datagrams (the system may grant less).
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
     // ENet itself drops what no message can be, before putting it together in memory.
     impl_->host->maximumPacketSize = kMaxPacket;
     impl_->host->maximumWaitingData = 256 * 1024;
@@ -181,6 +185,9 @@ void Relay::pass(std::uint32_t timeout_ms) {
                 ENetPeer* peer = ev.peer;
                 enet_peer_timeout(peer, 0, impl_->peer_timeout_ms / 2, impl_->peer_timeout_ms);
                 enet_peer_ping_interval(peer, 500);
+                // ENet drops unreliable packets when it judges a link congested; a busy relay
+                // itself looks like congestion, and a pose is small: never throttle them away.
+                enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
                 auto id = core_->add_peer(
                     [peer](std::span<const std::uint8_t> p, bool reliable) {
                         ENetPacket* packet =
