@@ -41,7 +41,11 @@ SkinPtr hud_skin(const char* name) {
 }
 
 void networked_rocket(Engine& engine, Object& root, bool enemy) {
-    root.add<net::NetworkView>().interpolation_delay = 0.1f;
+    // A rocket's path bends slowly: ten poses a second, carried on between them, keep the other
+    // device's copy on it at half a plane's traffic.
+    auto& view = root.add<net::NetworkView>();
+    view.send_rate = 10.0f;
+    view.interpolation_delay = 0.1f;
     rocket_model(engine, root);
     auto& r = root.add<combat::raketaphoton>();
     r.eks = std::string(vocab::templ::rocket_explosion);

@@ -1,0 +1,146 @@
+// What a networked match costs each player on the wire: two whole games (every scene and
+// template of the game) in this process, flown by the computer pilot through a relay on
+// 127.0.0.1 until the match ends, with every packet each game sends and receives counted.
+// Prints the bytes per second of match time per player, as messages and as UDP datagrams would
+// carry them (each message its own datagram: ENet's 12 bytes and IPv4/UDP's 28 on top).
+//
+//   match_traffic [SEED]
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/autopilot.h"
+#include "content/scenes/game_scenes.h"
+#include "match/target.h"
+#include "menus/foton.h"
+#include "platform/core/engine.h"
+#include "platform/input/input_state.h"
+#include "platform/net/network.h"
+#include "platform/net/relay.h"
+#include "platform/store/store.h"
+#include "vocabulary/vocabulary.h"
+
+using namespace sk;
+
+namespace {
+
+struct Counted : net::Transport {
+    explicit Counted(std::unique_ptr<net::Transport> t) : inner(std::move(t)) {}
+    void connect() override { inner->connect(); }
+    void disconnect() override { inner->disconnect(); }
+    net::LinkState state() const override { return inner->state(); }
+    void send(std::span<const std::uint8_t> p, bool reliable) override {
+        if (counting) {
+            sent += p.size();
+            ++sent_packets;
+        }
+        inner->send(p, reliable);
+    }
+    bool receive(std::vector<std::uint8_t>& p) override {
+        if (!inner->receive(p)) return false;
+        if (counting) {
+            received += p.size();
+            ++received_packets;
+        }
+        return true;
+    }
+    void service() override { inner->service(); }
+    std::unique_ptr<net::Transport> inner;
+    bool counting = false;
+    std::uint64_t sent = 0, received = 0, sent_packets = 0, received_packets = 0;
+};
+
+struct Game {
+    Engine engine;
+    Autopilot pilot{engine};
+    Counted* link = nullptr;
+    Game(std::uint64_t seed, const std::string& relay, int plane) {
+        engine.random().reseed(seed);
+        content::register_game(engine);
+        Store& s = engine.store();
+        s.set_int(vocab::key::tutorial, 1);
+        s.set_int(vocab::key::avionb, plane);
+        s.set_int(vocab::key::rank, 10);
+        s.set_string(vocab::key::relay, relay);
+        engine.start_scene("friend");
+        engine.step(1.0f / 60.0f);
+        screen().link_filter = [this](std::unique_ptr<net::Transport> t) {
+            auto c = std::make_unique<Counted>(std::move(t));
+            link = c.get();
+            return std::unique_ptr<net::Transport>(std::move(c));
+        };
+    }
+    menus::foton& screen() {
+        menus::foton* f = nullptr;
+        engine.for_each_object([&](Object& o) {
+            if (auto* c = o.get<menus::foton>()) f = c;
+        });
+        return *f;
+    }
+    void step(bool fly) {
+        engine.input().begin_frame();
+        if (fly) pilot.drive();
+        engine.step(1.0f / 60.0f);
+    }
+    bool in_match() const { return engine.scene_name() == vocab::scene::igra; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 11;
+    net::Relay relay;
+    net::RelayOptions o;
+    o.bind = "127.0.0.1";
+    o.port = 0;
+    o.rules.room_capacity = 2;
+    // Frames follow each other faster than real time here; the rate limit counts real time.
+    o.limits.messages_per_second = o.limits.message_burst = 1e9;
+    o.limits.bytes_per_second = o.limits.byte_burst = 1e12;
+    std::string error;
+    if (!relay.start(o, error)) {
+        std::fprintf(stderr, "match_traffic: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string address = "127.0.0.1:" + std::to_string(relay.port());
+    Game host(seed, address, 4), guest(seed + 1, address, 0);
+    auto round = [&](bool fly) {
+        relay.service(0);
+        host.step(fly);
+        guest.step(fly);
+    };
+    host.screen().host();
+    for (int i = 0; i < 5000 && host.screen().phase != menus::foton::Phase::Waiting; ++i) round(false);
+    const std::string code = host.screen().code;
+    guest.screen().join();
+    for (char d : code) guest.screen().press_digit(d);
+    guest.screen().submit_code();
+    for (int i = 0; i < 5000 && !(host.in_match() && guest.in_match()); ++i) round(false);
+    if (!host.in_match() || !guest.in_match() || !host.link || !guest.link) {
+        std::fprintf(stderr, "match_traffic: the games did not meet\n");
+        return 1;
+    }
+    host.link->counting = guest.link->counting = true;
+    const float t0 = host.engine.now();
+    float t1 = t0;
+    for (int i = 0; i < 60 * 60 * 15; ++i) {
+        round(true);
+        if (host.link->counting && !net::network(host.engine).connected()) {
+            host.link->counting = guest.link->counting = false;
+            t1 = host.engine.now();
+        }
+        if (!host.link->counting && !net::network(guest.engine).connected()) break;
+    }
+    if (host.link->counting) t1 = host.engine.now();
+    const double secs = t1 - t0;
+    for (const auto& [name, g] : {std::pair{"host", &host}, std::pair{"guest", &guest}}) {
+        const Counted& c = *g->link;
+        const double wire_out = double(c.sent + c.sent_packets * 40) / secs;
+        const double wire_in = double(c.received + c.received_packets * 40) / secs;
+        std::printf("%s: match %.0f s, sent %.0f B/s in %.1f messages/s (%.0f B/s as datagrams), received %.0f B/s (%.0f B/s as datagrams)\n",
+                    name, secs, double(c.sent) / secs, double(c.sent_packets) / secs, wire_out, double(c.received) / secs,
+                    wire_in);
+    }
+    return 0;
+}
