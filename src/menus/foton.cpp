@@ -240,6 +240,10 @@ void foton::update() {
         switch (e.kind) {
             case net::EventKind::ConnectionLost: {
                 std::string why = link_ && !link_->failure().empty() ? link_->failure() : "the connection was lost";
+                if (phase == Phase::Connecting) {
+                    const std::string where = relay_setting().empty() ? "the game" : "the relay " + relay_setting();
+                    return fail("Could not connect to " + where + ": " + why + ".");
+                }
                 why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
                 return fail(why + ".");
             }
@@ -339,7 +343,8 @@ void foton::on_gui() {
             else if (phase == Phase::Connecting) status = "Connecting...";
             else if (phase == Phase::Joining) status = "Opening the room...";
             else status = mode == Mode::Host ? "Waiting for your friend to join..." : "Waiting for another player...";
-            if (mode == Mode::Host) {
+            // The code is shown once the room is open: a friend who types it then finds it.
+            if (mode == Mode::Host && phase == Phase::Waiting) {
                 g.label(centred(W, H / 4.8f, W, H / 12.0f), "YOUR ROOM CODE");
                 label.font_size = int(H / 4.5f);
                 g.label(centred(W, H / 3.6f, W, H / 3.5f), code);
@@ -347,7 +352,7 @@ void foton::on_gui() {
                 g.label(centred(W, H / 1.7f, W, H / 14.0f), "Your friend taps JOIN and enters this code.");
             }
             label.font_size = int(H / 22);
-            g.label(centred(W, mode == Mode::Host ? H / 1.5f : H / 2.2f, W, H / 12.0f), status);
+            g.label(centred(W, mode == Mode::Host && phase == Phase::Waiting ? H / 1.5f : H / 2.2f, W, H / 12.0f), status);
             skin->button.font_size = int(H / 20);
             if (g.button(corner, "CANCEL")) cancel();
             break;
@@ -385,7 +390,7 @@ void foton::on_gui() {
             g.label(centred(W, H / 3.2f, W / 1.8f, H / 4.0f), message);
             label.word_wrap = wrap;
             skin->button.font_size = int(H / 18);
-            if (g.button(centred(W, H / 1.6f, W / 4.0f, H / 8.0f), "OK")) cancel();
+            if (g.button(centred(W, H / 1.42f, W / 4.0f, H / 8.0f), "OK")) cancel();
             break;
         }
         case Mode::Starting:
