@@ -13,7 +13,9 @@
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_state.h"
+#include "localisation/translator.h"
 #include "platform/store/store.h"
+#include "platform/web/curl_web.h"
 #include "vocabulary/vocabulary.h"
 
 namespace sk {
@@ -78,6 +80,7 @@ std::string usage() {
            "  --touch               the mouse acts as one finger, arrow keys tilt; the game behaves as on Android\n"
            "  --screenshot PATH     write the last frame as PNG after --frames N frames (F12 writes one any time)\n"
            "  --autopilot           a computer pilot flies the player's plane through the player's controls\n"
+           "  --translate-base URL  scheme and host of the web translation endpoint (default: the build's setting)\n"
            "  --help                this list\n"
            "On exit the runner prints: scene=NAME frames=N time=SECONDS objects=COUNT\n";
 }
@@ -136,6 +139,12 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
             if (!value(o.input_script)) return std::nullopt;
         } else if (a == "--gui-log") {
             if (!value(o.gui_log)) return std::nullopt;
+        } else if (a == "--translate-base") {
+            if (!value(o.translate_base)) return std::nullopt;
+            if (o.translate_base.rfind("http://", 0) != 0 && o.translate_base.rfind("https://", 0) != 0) {
+                error = "--translate-base needs an http:// or https:// address, not \"" + o.translate_base + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--windowed") {
@@ -264,6 +273,8 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
     }
 
     if (options.touch) engine.input().platform = PlatformKind::Android;
+    engine.set_web(std::make_unique<web::CurlWeb>());
+    if (!options.translate_base.empty()) localisation::set_translate_base(options.translate_base);
     if (setup) setup(engine, options);
 
     std::unique_ptr<Frontend> frontend;

@@ -8,6 +8,7 @@
 #include "combat/rotmad.h"
 #include "content/meshes/mesh_builder.h"
 #include "localisation/prevod.h"
+#include "localisation/translator.h"
 #include "platform/core/renderers.h"
 #include "vocabulary/vocabulary.h"
 
@@ -16,8 +17,17 @@ namespace sk::content {
 Object& add_catalogue(Engine& engine) {
     Object& catalogue = engine.create("prevod");
     catalogue.set_tag(vocab::tag::prevod);
-    catalogue.add<localisation::prevod>();
+    auto& texts = catalogue.add<localisation::prevod>();
+    // Its translator comes right after it, so that its start (which puts the stored
+    // translations in place) runs before the screens built later copy the texts.
+    add_translator(engine).prevo = &texts;
     return catalogue;
+}
+
+localisation::Translator& add_translator(Engine& engine) {
+    if (Object* o = engine.find(kTranslatorName))
+        if (auto* t = o->get<localisation::Translator>()) return *t;
+    return engine.create(std::string(kTranslatorName)).add<localisation::Translator>();
 }
 
 Object& build_model(Engine& engine, Object& root, const Model& model, const MaterialPtr& material) {
