@@ -34,6 +34,8 @@ SkinPtr make_screen_skin() {
     s->label.word_wrap = true;
     s->label.bold = true;
     s->label.normal.text_color = glm::vec4(1.0f, 0.97f, 0.88f, 1.0f);
+    // The screen draws each button's picture itself.
+    s->button.normal.background = s->button.hover.background = s->button.active.background = make_picture("clear");
     s->button.alignment = TextAnchor::MiddleCenter;
     s->button.bold = true;
     s->button.normal.text_color = glm::vec4(1.0f);
@@ -46,6 +48,7 @@ SkinPtr make_screen_skin() {
 SkinPtr make_choice_skin() {
     auto s = std::make_shared<Skin>();
     s->name = "steering";
+    s->button.normal.background = s->button.hover.background = s->button.active.background = make_picture("clear");
     return s;
 }
 
