@@ -97,7 +97,7 @@ void build_slider(Engine& engine, menus::controles& screen) {
 void build_preview(Engine& engine, menus::controles& screen) {
     // Seen from ahead and a little above, three quarters on.
     Object& stand = engine.create("preview");
-    stand.set_position({0.0f, 0.6f, 24.0f});
+    stand.set_position({0.0f, 1.4f, 18.0f});
     stand.set_euler_angles({14.0f, 155.0f, 0.0f});
     Object& plane = engine.create("oro", &stand);
     const int chosen = std::clamp(engine.store().get_int(vocab::key::avionb), 0, vocab::key::kPlaneCount - 1);

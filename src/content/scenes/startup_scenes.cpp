@@ -38,7 +38,7 @@ public:
         g.label(at, kTitle);
         tagline->label.font_size = int(h) / 26;
         g.skin = tagline;
-        g.label({0.0f, h * 0.16f + float(size) * 1.12f, w, h / 10.0f}, kTagline);
+        g.label({0.0f, h * 0.16f + float(size) * 1.2f, w, h / 10.0f}, kTagline);
         g.skin = before;
     }
 
