@@ -12,6 +12,7 @@
 #include "content/art/art.h"
 #include "content/art/cache.h"
 #include "content/art/canvas.h"
+#include "content/art/pictures_startup.h"
 #include "content/noise/terrain_noise.h"
 
 namespace sk::content {
@@ -1054,6 +1055,7 @@ std::vector<PictureDef> build_defs() {
         c.fill(shape, Linear{vec2(0, 0), vec2(s.x, 0), rgb(0xfff0a0), rgb(0xd08a1a)});
         c.stroke(shape, 0.08f * s.x, rgb(0x4a2e08, 0.8f));
     });
+    add_startup_pictures(add);
     return d;
 }
 
