@@ -9,6 +9,7 @@
 #include "content/meshes/mesh_builder.h"
 #include "localisation/prevod.h"
 #include "localisation/translator.h"
+#include "menus/controles.h"
 #include "platform/core/renderers.h"
 #include "vocabulary/vocabulary.h"
 
@@ -28,6 +29,15 @@ localisation::Translator& add_translator(Engine& engine) {
     if (Object* o = engine.find(kTranslatorName))
         if (auto* t = o->get<localisation::Translator>()) return *t;
     return engine.create(std::string(kTranslatorName)).add<localisation::Translator>();
+}
+
+void link_controls(localisation::Translator& translator, menus::controles& screen, bool run) {
+    translator.kontr = localisation::ControlsTitles{&screen.object(), &screen.kontrol, &screen.til, &screen.tac};
+    if (run) {
+        // A request starts whenever a < b: the first one, for run index 0, on the first frame.
+        translator.a = -1;
+        translator.b = 0;
+    }
 }
 
 Object& build_model(Engine& engine, Object& root, const Model& model, const MaterialPtr& material) {

@@ -10,6 +10,9 @@
 namespace sk::localisation {
 class Translator;
 }
+namespace sk::menus {
+class controles;
+}
 
 namespace sk::content {
 
@@ -30,6 +33,9 @@ Object& add_catalogue(Engine& engine);
 // or a new one. A scene links the screens it serves to it.
 inline constexpr std::string_view kTranslatorName = "translator";
 localisation::Translator& add_translator(Engine& engine);
+// Links the controls screen's titles to the translator. In the translation scene (`run`) the
+// translator walks the twenty texts from the first frame on.
+void link_controls(localisation::Translator& translator, menus::controles& screen, bool run);
 
 // Removes its object `linger` seconds after `watched` has gone: a smoke line outlives its
 // rocket long enough to fade from the sky, then goes.
