@@ -119,7 +119,11 @@ void jezici::warning_window() {
         skins->label.font_size = H / 22;
         skins->button.font_size = H / 14;
     }
+    // The same picture as the screen's, darkened so the window stands out and its words read.
+    const glm::vec4 tint = g.color;
+    g.color = glm::vec4(0.45f, 0.5f, 0.6f, 1.0f) * tint;
     g.draw_texture(Rect{0, 0, w, h}, pozadina);
+    g.color = tint;
     if (g.button(Rect{5.0f * w / 6.0f, h / 80.0f, w / 5.0f, w / 5.0f}, "X")) war = 0;
     g.label(Rect{w / 10.0f, h / 3.0f, 8.0f * w / 10.0f, h}, objas);
     if (skins) skins->label.font_size = H / 12;

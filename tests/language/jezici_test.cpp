@@ -55,7 +55,7 @@ protected:
     }
     const GuiElement* highlight() {
         for (const GuiElement& e : engine.gui().elements())
-            if (e.kind == GuiKind::Texture && e.texture && e.texture->name == "list_highlight") return &e;
+            if (e.kind == GuiKind::Texture && e.texture && e.texture->name == "language_mark") return &e;
         return nullptr;
     }
 };

@@ -1035,14 +1035,14 @@ std::vector<PictureDef> build_defs() {
         c.fill(shape, Linear{vec2(0, 0), vec2(0, s.y), top, bottom});
         c.stroke(shape, 0.05f * s.y, rim);
     };
-    add("list_row", 512, 64, [list_bar](Canvas& c) {
-        list_bar(c, rgb(0x0c2040, 0.45f), rgb(0x06101f, 0.55f), rgb(0x9ad0ff, 0.25f));
+    add("language_row", 512, 64, [list_bar](Canvas& c) {
+        list_bar(c, rgb(0x0c2040, 0.28f), rgb(0x06101f, 0.36f), rgb(0x9ad0ff, 0.22f));
     });
-    add("list_row_hover", 512, 64, [list_bar](Canvas& c) {
-        list_bar(c, rgb(0x24507f, 0.6f), rgb(0x10284a, 0.7f), rgb(0xc8e8ff, 0.6f));
+    add("language_row_hover", 512, 64, [list_bar](Canvas& c) {
+        list_bar(c, rgb(0x3a70b0, 0.35f), rgb(0x1a4070, 0.45f), rgb(0xc8e8ff, 0.6f));
     });
-    add("list_highlight", 512, 64, [list_bar](Canvas& c) {
-        list_bar(c, rgb(0xffd24a, 0.55f), rgb(0xe07a10, 0.45f), rgb(0xfff0b0, 0.95f));
+    add("language_mark", 512, 64, [list_bar](Canvas& c) {
+        list_bar(c, rgb(0xffc83a, 0.92f), rgb(0xd8680c, 0.92f), rgb(0xfff4c0, 1.0f));
     });
     add("scroll_track", 32, 128, [](Canvas& c) {
         vec2 s = c.size();
