@@ -111,18 +111,21 @@ void build_preview(Engine& engine, menus::controles& screen) {
 }  // namespace
 
 Object& build_controls(Engine& engine, bool backdrop) {
-    RenderSettings& rs = engine.render_settings();
-    rs.skybox = make_sky_material(0, 0);
-    rs.fog = false;
-    rs.ambient = Vec4(0.5f, 0.52f, 0.58f, 1.0f);
-    rs.sun_direction = glm::normalize(Vec3(-0.3f, -0.7f, 0.65f));
-
-    Object& cam_object = engine.create("MainCamera");
-    cam_object.set_tag(vocab::tag::main_camera);
-    auto& cam = cam_object.add<Camera>();
-    cam.field_of_view = 60.0f;
-    cam.near_clip = 0.3f;
-    cam.far_clip = 500.0f;
+    // Under the backdrop's cover nothing of the world shows: it has no camera to draw one.
+    Object* cam_object = nullptr;
+    if (!backdrop) {
+        RenderSettings& rs = engine.render_settings();
+        rs.skybox = make_sky_material(0, 0);
+        rs.fog = false;
+        rs.ambient = Vec4(0.5f, 0.52f, 0.58f, 1.0f);
+        rs.sun_direction = glm::normalize(Vec3(-0.3f, -0.7f, 0.65f));
+        cam_object = &engine.create("MainCamera");
+        cam_object->set_tag(vocab::tag::main_camera);
+        auto& cam = cam_object->add<Camera>();
+        cam.field_of_view = 60.0f;
+        cam.near_clip = 0.3f;
+        cam.far_clip = 500.0f;
+    }
 
     Object& o = engine.create("controles");
     auto& screen = o.add<menus::controles>();
@@ -135,7 +138,7 @@ Object& build_controls(Engine& engine, bool backdrop) {
     screen.crna = make_picture("black_cover");
     screen.skin = make_screen_skin();
     screen.skin1 = make_choice_skin();
-    screen.camera = &cam_object;
+    screen.camera = cam_object;
     screen.crn = backdrop ? 1 : 0;
     // The controls scene opens on the slider, whose done button leads to the steering and music
     // choice; the translation backdrop needs only the main page under its cover.
