@@ -172,10 +172,9 @@ void draw_splash(Canvas& cv) {
 }  // namespace
 
 void add_startup_pictures(const PictureAdder& add) {
-    add("splash", 1024, 576, draw_splash);
+    add("background_launch", 1024, 576, draw_splash);
     add("black_cover", 8, 8, [](Canvas& c) { c.fill([](vec2) { return -1.0f; }, rgb(0x000000)); });
-    // Fully transparent: the face of a button whose picture is drawn by the screen itself.
-    add("clear", 8, 8, [](Canvas&) {});
+
 }
 
 }  // namespace sk::content::art

@@ -27,6 +27,12 @@ constexpr float kSliderDepth = 2.42f;
 constexpr float kSliderHeight = -0.56f;
 constexpr float kKnobGain = 3.0f;
 
+// The face of a button whose picture the screen draws itself: nothing.
+TexturePtr clear_face() {
+    static const TexturePtr t = make_texture("clear", Image(4, 4));
+    return t;
+}
+
 SkinPtr make_screen_skin() {
     auto s = std::make_shared<Skin>();
     s->name = "controls";
@@ -35,7 +41,7 @@ SkinPtr make_screen_skin() {
     s->label.bold = true;
     s->label.normal.text_color = glm::vec4(1.0f, 0.97f, 0.88f, 1.0f);
     // The screen draws each button's picture itself.
-    s->button.normal.background = s->button.hover.background = s->button.active.background = make_picture("clear");
+    s->button.normal.background = s->button.hover.background = s->button.active.background = clear_face();
     s->button.alignment = TextAnchor::MiddleCenter;
     s->button.bold = true;
     s->button.normal.text_color = glm::vec4(1.0f);
@@ -48,7 +54,7 @@ SkinPtr make_screen_skin() {
 SkinPtr make_choice_skin() {
     auto s = std::make_shared<Skin>();
     s->name = "steering";
-    s->button.normal.background = s->button.hover.background = s->button.active.background = make_picture("clear");
+    s->button.normal.background = s->button.hover.background = s->button.active.background = clear_face();
     return s;
 }
 
