@@ -195,7 +195,9 @@ void controles::on_gui() {
         g.label(rect(0, H / 12, W, H / 7), kontrol);
     }
 
-    if (skin) skin->button.font_size = H / 15;
+    // A fifteenth of the height; on a screen narrower than 16:10 (a 4:3 tablet) that caption
+    // would outgrow its button, a quarter of the width, so there it follows the width.
+    if (skin) skin->button.font_size = std::min(H / 15, W / 24);
     if (live) {
         const Rect music_rect = rect(W / 2 - W / 8, 3 * H / 4, W / 4, H / 10);
         g.draw_texture(music_rect, dug);
