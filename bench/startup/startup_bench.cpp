@@ -100,6 +100,38 @@ void BM_SceneChangeDrawn(benchmark::State& state) {
     if (renderer.take_gl_error(&error)) state.SkipWithError(("GL error at " + error).c_str());
 }
 BENCHMARK(BM_SceneChangeDrawn)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A later frame of the same scene, drawn the same way: what of the change is the change's own.
+void BM_FrameDrawn(benchmark::State& state) {
+    const std::size_t i = std::size_t(state.range(0));
+    static sk::gl::HeadlessContext ctx;
+    std::string error;
+    if (!ctx.valid() && !ctx.create(error)) {
+        state.SkipWithError(("no headless GLES 3 context: " + error).c_str());
+        return;
+    }
+    sk::gl::Renderer renderer;
+    if (!renderer.init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    static sk::text::TextSystem text;
+    sk::Engine engine;
+    prepare(engine);
+    engine.start_scene(scenes()[i]);
+    sk::DrawList list;
+    sk::Image frame;
+    for (auto _ : state) {
+        engine.input().begin_frame();
+        engine.step(kDt);
+        sk::collect_draw_list(engine, list);
+        renderer.render(list, engine.screen().width, engine.screen().height, &text);
+        renderer.read_pixels(frame);
+    }
+    state.SetLabel(scenes()[i]);
+}
+// Short runs: the launch and the frame-rate test leave their scene after half a second.
+BENCHMARK(BM_FrameDrawn)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(25);
 #endif
 
 }  // namespace
