@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "content/art/art.h"
 #include "content/meshes/mesh_builder.h"
 #include "content/meshes/model.h"
@@ -100,6 +102,34 @@ void build_slider(Engine& engine, menus::controles& screen) {
     screen.b = kKnobGain;
 }
 
+// A few fair-weather clouds far behind the preview, so that it flies in a sky and not a void.
+void build_clouds(Engine& engine) {
+    static const MeshPtr puff = [] {
+        MeshBuilder b;
+        const Vec4 white = rgb(250, 252, 255), shade = rgb(214, 224, 238);
+        const struct { Vec3 at; float r; } balls[] = {{{0, 0, 0}, 1.0f},      {{1.2f, -0.2f, 0.2f}, 0.8f},
+                                                      {{-1.1f, -0.25f, 0.1f}, 0.75f}, {{0.5f, 0.45f, 0.1f}, 0.7f},
+                                                      {{2.1f, -0.4f, 0.3f}, 0.5f},   {{-2.0f, -0.45f, 0.2f}, 0.45f}};
+        for (const auto& ball : balls) {
+            MeshBuilder sphere = icosphere(1, ball.r, white);
+            sphere.transform(glm::translate(glm::mat4(1.0f), ball.at) * glm::scale(glm::mat4(1.0f), Vec3(1.0f, 0.7f, 1.0f)));
+            b.append(sphere);
+        }
+        // Flat grey undersides.
+        b.append(box_between({-2.4f, -0.75f, -0.6f}, {2.4f, -0.55f, 0.8f}, shade));
+        return b.build("cloud_puff");
+    }();
+    auto material = make_material("cloud", ShaderKind::Unlit);
+    const struct { Vec3 at; float size; } clouds[] = {{{-70, 26, 170}, 12.0f}, {{55, 34, 190}, 15.0f}, {{-25, 48, 230}, 10.0f},
+                                                      {{95, 8, 150}, 9.0f},    {{-110, 4, 160}, 11.0f}};
+    for (const auto& c : clouds) {
+        Object& o = engine.create("cloud");
+        o.set_position(c.at);
+        o.set_local_scale(Vec3(c.size));
+        o.add<MeshRenderer>(puff, material);
+    }
+}
+
 void build_preview(Engine& engine, menus::controles& screen) {
     // Seen from ahead and a little above, three quarters on.
     Object& stand = engine.create("preview");
@@ -150,6 +180,7 @@ Object& build_controls(Engine& engine, bool backdrop) {
     // choice; the translation backdrop needs only the main page under its cover.
     screen.a = backdrop ? 0 : 1;
     if (!backdrop) {
+        build_clouds(engine);
         build_preview(engine, screen);
         build_slider(engine, screen);
     }
