@@ -161,7 +161,8 @@ void controles::on_gui() {
     Gui& g = gui();
     const int W = screen_width(), H = screen_height();
     Store& s = store();
-    // Under the translation backdrop's black cover nothing may answer a press.
+    // The translation backdrop's black cover hides the page under it: nothing there may answer
+    // a press, and nothing there is worth drawing.
     const bool live = crn != 1;
 
     if (skin) {
@@ -169,18 +170,16 @@ void controles::on_gui() {
         skin->label.font_size = H / 8;
     }
     g.skin = skin;
-    if (a == 0) {
+    if (a == 0 && live) {
         g.draw_texture(rect(0, 0, W, H), poz);
-        if (skin) skin->label.font_size = H / 20;
-        if (skin) skin->label.font_size = H / 8;
         g.skin = skin1;
         const Rect touch_rect = rect(W / 2 - W / 4 - W / 22, H / 4, W / 4, H / 2);
         const Rect tilt_rect = rect(W / 2 + W / 32, H / 4, W / 4, H / 2);
-        if (live && g.button(touch_rect, "")) {
+        if (g.button(touch_rect, "")) {
             okretanje = 0;
             s.set_int(vocab::key::okretanje, 0);
         }
-        if (live && g.button(tilt_rect, "")) {
+        if (g.button(tilt_rect, "")) {
             okretanje = 1;
             s.set_int(vocab::key::okretanje, 1);
         }
@@ -191,15 +190,17 @@ void controles::on_gui() {
         g.skin = skin;
         if (skin) skin->button.font_size = H / 20;
         const Rect next_rect{2.45f * float(W) / 3.0f, 7.5f * float(H) / 9.0f, float(W / 6), float(H / 7)};
-        if (live && g.button(next_rect, "")) engine().load_scene(vocab::scene::ranks);
+        if (g.button(next_rect, "")) engine().load_scene(vocab::scene::ranks);
         g.draw_texture(next_rect, dugme);
         g.label(rect(0, H / 12, W, H / 7), kontrol);
     }
 
-    const Rect music_rect = rect(W / 2 - W / 8, 3 * H / 4, W / 4, H / 10);
-    g.draw_texture(music_rect, dug);
-    if (skin) skin->button.font_size = H / 15;
+    // A fifteenth of the height; on a screen narrower than 16:10 (a 4:3 tablet) that caption
+    // would outgrow its button, a quarter of the width, so there it follows the width.
+    if (skin) skin->button.font_size = std::min(H / 15, W / 24);
     if (live) {
+        const Rect music_rect = rect(W / 2 - W / 8, 3 * H / 4, W / 4, H / 10);
+        g.draw_texture(music_rect, dug);
         // Read once, so that the press that switches it is not seen again by the other caption
         // in the same pass. Only 1 means off; any other stored value plays the music.
         const bool off = s.get_int(vocab::key::music) == 1;

@@ -57,7 +57,7 @@ TEST_F(Launch, FreshStoreRecordsTheNativeSizeAndGoesToTheFrameRateTestAfterHalfA
     EXPECT_EQ(store().get_int(vocab::key::rezx), 1920);
     EXPECT_EQ(store().get_int(vocab::key::rezy), 1080);
     EXPECT_EQ(store().get_int(vocab::key::modpoc), 0);
-    EXPECT_TRUE(texture("splash"));
+    EXPECT_TRUE(texture("background_launch"));
     steps(2);
     EXPECT_EQ(reached(), vocab::scene::rez_provera);
     EXPECT_EQ(store().get_int(vocab::key::rezac), 0);
@@ -121,7 +121,7 @@ TEST_P(FrameRateTest, MeasuresOneFrameAtNativeSizeAndStoresTheScale) {
     step(0.125f);  // the test starts in this frame
     EXPECT_EQ(engine.screen().width, 1920);
     EXPECT_EQ(engine.screen().height, 1080);
-    EXPECT_TRUE(texture("splash"));
+    EXPECT_TRUE(texture("background_launch"));
     steps(4, 0.125f);  // exactly half a second later: not yet past it
     EXPECT_EQ(reached(), vocab::scene::rez_provera);
     EXPECT_EQ(store().get_int(vocab::key::rezac), 0);

@@ -101,12 +101,12 @@ void lake(Canvas& cv, float water, vec2 sun_at) {
             Linear{vec2(0, water * s.y), vec2(0, s.y), rgb(0x3a2a48), rgb(0x0a0c1c)});
     // The sun's road on the water: short broken glints, wider toward the viewer.
     nz::Rng rng(5);
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 180; ++i) {
         float t = rng.unit();
         float y = (water + 0.005f + t * t * (1.0f - water)) * s.y;
         float spread = (0.02f + 0.16f * t) * s.x;
         float x = sun_at.x + rng.range(-1.0f, 1.0f) * spread * rng.unit();
-        float len = (0.01f + 0.03f * t) * s.x, th = 0.7f + 1.6f * t;
+        float len = (0.006f + 0.024f * t) * s.x, th = 0.5f + 1.1f * t;
         float a = 0.75f * (1.0f - std::fabs(x - sun_at.x) / (spread + 1.0f));
         cv.fill([&](vec2 p) { return sdf::segment(p, vec2(x - len, y), vec2(x + len, y), th); }, rgb(0xffc88a, a));
     }
@@ -172,10 +172,9 @@ void draw_splash(Canvas& cv) {
 }  // namespace
 
 void add_startup_pictures(const PictureAdder& add) {
-    add("splash", 1024, 576, draw_splash);
+    add("background_launch", 1024, 576, draw_splash);
     add("black_cover", 8, 8, [](Canvas& c) { c.fill([](vec2) { return -1.0f; }, rgb(0x000000)); });
-    // Fully transparent: the face of a button whose picture is drawn by the screen itself.
-    add("clear", 8, 8, [](Canvas&) {});
+
 }
 
 }  // namespace sk::content::art

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "content/art/art.h"
 #include "content/meshes/mesh_builder.h"
 #include "content/meshes/model.h"
@@ -27,6 +29,12 @@ constexpr float kSliderDepth = 2.42f;
 constexpr float kSliderHeight = -0.56f;
 constexpr float kKnobGain = 3.0f;
 
+// The face of a button whose picture the screen draws itself: nothing.
+TexturePtr clear_face() {
+    static const TexturePtr t = make_texture("clear", Image(4, 4));
+    return t;
+}
+
 SkinPtr make_screen_skin() {
     auto s = std::make_shared<Skin>();
     s->name = "controls";
@@ -35,7 +43,7 @@ SkinPtr make_screen_skin() {
     s->label.bold = true;
     s->label.normal.text_color = glm::vec4(1.0f, 0.97f, 0.88f, 1.0f);
     // The screen draws each button's picture itself.
-    s->button.normal.background = s->button.hover.background = s->button.active.background = make_picture("clear");
+    s->button.normal.background = s->button.hover.background = s->button.active.background = clear_face();
     s->button.alignment = TextAnchor::MiddleCenter;
     s->button.bold = true;
     s->button.normal.text_color = glm::vec4(1.0f);
@@ -48,7 +56,7 @@ SkinPtr make_screen_skin() {
 SkinPtr make_choice_skin() {
     auto s = std::make_shared<Skin>();
     s->name = "steering";
-    s->button.normal.background = s->button.hover.background = s->button.active.background = make_picture("clear");
+    s->button.normal.background = s->button.hover.background = s->button.active.background = clear_face();
     return s;
 }
 
@@ -94,6 +102,34 @@ void build_slider(Engine& engine, menus::controles& screen) {
     screen.b = kKnobGain;
 }
 
+// A few fair-weather clouds far behind the preview, so that it flies in a sky and not a void.
+void build_clouds(Engine& engine) {
+    static const MeshPtr puff = [] {
+        MeshBuilder b;
+        const Vec4 white = rgb(250, 252, 255), shade = rgb(214, 224, 238);
+        const struct { Vec3 at; float r; } balls[] = {{{0, 0, 0}, 1.0f},      {{1.2f, -0.2f, 0.2f}, 0.8f},
+                                                      {{-1.1f, -0.25f, 0.1f}, 0.75f}, {{0.5f, 0.45f, 0.1f}, 0.7f},
+                                                      {{2.1f, -0.4f, 0.3f}, 0.5f},   {{-2.0f, -0.45f, 0.2f}, 0.45f}};
+        for (const auto& ball : balls) {
+            MeshBuilder sphere = icosphere(1, ball.r, white);
+            sphere.transform(glm::translate(glm::mat4(1.0f), ball.at) * glm::scale(glm::mat4(1.0f), Vec3(1.0f, 0.7f, 1.0f)));
+            b.append(sphere);
+        }
+        // Flat grey undersides.
+        b.append(box_between({-2.4f, -0.75f, -0.6f}, {2.4f, -0.55f, 0.8f}, shade));
+        return b.build("cloud_puff");
+    }();
+    auto material = make_material("cloud", ShaderKind::Unlit);
+    const struct { Vec3 at; float size; } clouds[] = {{{-70, 26, 170}, 12.0f}, {{55, 34, 190}, 15.0f}, {{-25, 48, 230}, 10.0f},
+                                                      {{95, 8, 150}, 9.0f},    {{-110, 4, 160}, 11.0f}};
+    for (const auto& c : clouds) {
+        Object& o = engine.create("cloud");
+        o.set_position(c.at);
+        o.set_local_scale(Vec3(c.size));
+        o.add<MeshRenderer>(puff, material);
+    }
+}
+
 void build_preview(Engine& engine, menus::controles& screen) {
     // Seen from ahead and a little above, three quarters on.
     Object& stand = engine.create("preview");
@@ -111,18 +147,21 @@ void build_preview(Engine& engine, menus::controles& screen) {
 }  // namespace
 
 Object& build_controls(Engine& engine, bool backdrop) {
-    RenderSettings& rs = engine.render_settings();
-    rs.skybox = make_sky_material(0, 0);
-    rs.fog = false;
-    rs.ambient = Vec4(0.5f, 0.52f, 0.58f, 1.0f);
-    rs.sun_direction = glm::normalize(Vec3(-0.3f, -0.7f, 0.65f));
-
-    Object& cam_object = engine.create("MainCamera");
-    cam_object.set_tag(vocab::tag::main_camera);
-    auto& cam = cam_object.add<Camera>();
-    cam.field_of_view = 60.0f;
-    cam.near_clip = 0.3f;
-    cam.far_clip = 500.0f;
+    // Under the backdrop's cover nothing of the world shows: it has no camera to draw one.
+    Object* cam_object = nullptr;
+    if (!backdrop) {
+        RenderSettings& rs = engine.render_settings();
+        rs.skybox = make_sky_material(0, 0);
+        rs.fog = false;
+        rs.ambient = Vec4(0.5f, 0.52f, 0.58f, 1.0f);
+        rs.sun_direction = glm::normalize(Vec3(-0.3f, -0.7f, 0.65f));
+        cam_object = &engine.create("MainCamera");
+        cam_object->set_tag(vocab::tag::main_camera);
+        auto& cam = cam_object->add<Camera>();
+        cam.field_of_view = 60.0f;
+        cam.near_clip = 0.3f;
+        cam.far_clip = 500.0f;
+    }
 
     Object& o = engine.create("controles");
     auto& screen = o.add<menus::controles>();
@@ -135,12 +174,13 @@ Object& build_controls(Engine& engine, bool backdrop) {
     screen.crna = make_picture("black_cover");
     screen.skin = make_screen_skin();
     screen.skin1 = make_choice_skin();
-    screen.camera = &cam_object;
+    screen.camera = cam_object;
     screen.crn = backdrop ? 1 : 0;
     // The controls scene opens on the slider, whose done button leads to the steering and music
     // choice; the translation backdrop needs only the main page under its cover.
     screen.a = backdrop ? 0 : 1;
     if (!backdrop) {
+        build_clouds(engine);
         build_preview(engine, screen);
         build_slider(engine, screen);
     }
