@@ -1035,10 +1035,10 @@ std::vector<PictureDef> build_defs() {
         c.fill(shape, Linear{vec2(0, 0), vec2(0, s.y), top, bottom});
         c.stroke(shape, 0.05f * s.y, rim);
     };
-    add("language_row", 512, 64, [list_bar](Canvas& c) {
-        list_bar(c, rgb(0x0c2040, 0.28f), rgb(0x06101f, 0.36f), rgb(0x9ad0ff, 0.22f));
+    add("language_list_row", 512, 64, [list_bar](Canvas& c) {
+        list_bar(c, rgb(0x0c2040, 0.28f), rgb(0x06101f, 0.36f), rgb(0x9ad0ff, 0.7f));
     });
-    add("language_row_hover", 512, 64, [list_bar](Canvas& c) {
+    add("language_row_lit", 512, 64, [list_bar](Canvas& c) {
         list_bar(c, rgb(0x3a70b0, 0.35f), rgb(0x1a4070, 0.45f), rgb(0xc8e8ff, 0.6f));
     });
     add("language_mark", 512, 64, [list_bar](Canvas& c) {

@@ -23,9 +23,9 @@ SkinPtr list_skin() {
     s->name = "languages";
     s->label.alignment = TextAnchor::MiddleLeft;
     s->label.normal.text_color = glm::vec4(1.0f, 0.98f, 0.92f, 1.0f);
-    s->button.normal.background = make_picture("language_row");
-    s->button.hover.background = make_picture("language_row_hover");
-    s->button.active.background = make_picture("language_row_hover");
+    s->button.normal.background = make_picture("language_list_row");
+    s->button.hover.background = make_picture("language_row_lit");
+    s->button.active.background = make_picture("language_row_lit");
     s->button.border = 12.0f;
     s->vertical_scrollbar.normal.background = make_picture("scroll_track");
     s->vertical_scrollbar_thumb.normal.background = make_picture("scroll_thumb");
