@@ -184,6 +184,8 @@ void write_file(const std::string& path, Header h, const void* payload, std::siz
 
 }  // namespace
 
+std::uint64_t payload_checksum(const void* data, std::size_t n) { return checksum(data, n); }
+
 std::string file_for(std::string_view key, std::uint32_t seed) {
     if (!cache_enabled()) return {};
     char tail[48];

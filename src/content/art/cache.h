@@ -2,6 +2,7 @@
 // kind, version, seed, sizes) and a checksum; anything that does not match in full is treated
 // as absent, so a torn or stale file only costs a regeneration.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,9 @@ void store_heightfield(std::string_view key, std::uint32_t seed, const Heightfie
 // The checks and decoding of a whole cache file's bytes, as the loaders use them (fuzzed).
 std::optional<Image> decode_image(std::span<const unsigned char> file, std::uint32_t seed);
 std::optional<Heightfield> decode_heightfield(std::span<const unsigned char> file, std::uint32_t seed);
+
+// The checksum a file carries of its payload.
+std::uint64_t payload_checksum(const void* data, std::size_t n);
 
 // Full path of the file that holds `key` (empty while caching is off); tests corrupt it.
 std::string file_for(std::string_view key, std::uint32_t seed);
