@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds everything with clang (warnings as errors), the fuzz targets included, in build-fuzz/
-# (or $SK_FUZZ_DIR), then runs each fuzz target for SK_FUZZ_SECONDS (default 20) from its seeds
+# Builds the game with clang (warnings as errors), the fuzz targets included, in build-fuzz/
+# (or $SK_FUZZ_DIR; SK_CLANG_TESTS=ON builds the tests with clang too, which costs about twice
+# the build time), then runs each fuzz target for SK_FUZZ_SECONDS (default 20) from its seeds
 # and the corpus kept in the build folder. A crash, a sanitizer report, a leak, a hang (10 s per
 # input) or 2 GB of memory fails the run; the input is left in <build>/artifacts/.
 # Arguments name targets to run (default: every fuzz_* built), e.g. scripts/fuzz.sh net_decode
@@ -9,7 +10,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${SK_FUZZ_DIR:-$ROOT/build-fuzz}
 BUDGET=${SK_FUZZ_SECONDS:-20}
 CC=clang CXX=clang++ SK_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" \
-  -DSK_WERROR=ON -DSK_FUZZ=ON -DSK_BUILD_TESTS=ON -DSK_BUILD_BENCH=OFF
+  -DSK_WERROR=ON -DSK_FUZZ=ON -DSK_BUILD_TESTS="${SK_CLANG_TESTS:-OFF}" -DSK_BUILD_BENCH=OFF
 mkdir -p "$BUILD/artifacts"
 if [ $# -eq 0 ]; then
   set -- $(cd "$BUILD/fuzz" && ls fuzz_* | sed 's/^fuzz_//')
