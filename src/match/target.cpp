@@ -27,8 +27,10 @@ void target::awake() {
     on(std::string(vocab::call::des), [this] { on_des(); });
     on(std::string(vocab::call::destroy_spaceship), [this] { on_shot_down(); });
     on(std::string(vocab::call::spaw), [this] { on_spaw(); });
+    // The notice is kept apart from the respawn count: a plane with fifteen or more lives
+    // would otherwise reach the marker by its fourteenth respawn and be booked a victory.
     on(std::string(vocab::call::viktori1), [this] {
-        b = kWonByNotice;
+        pobeda = 1;
         tim1 = now();
     });
     on(std::string(vocab::call::pray), [this] { object().set_tag(vocab::tag::pray); });
@@ -49,13 +51,15 @@ void target::start() {
         if (Object* cam = e.find_first(vocab::tag::main_camera)) hand_to_camera(*cam, targa.get(), &object());
     spawn = e.find_first(vocab::tag::spawn);
     Store& s = store();
-    const int r = s.get_int(vocab::key::rank);
-    const int plane = s.get_int(vocab::key::avionb);
+    // Through the keys' ranges: an absurd stored rank or plane must not overflow the kill
+    // target, the skull gain or the lives.
+    const int r = vocab::stored_int(s, vocab::key::rank);
+    const int plane = vocab::stored_index(s, vocab::key::avionb, vocab::key::kPlaneCount);
     ran = kills_needed(r);
     dd = s.get_int(vocab::key::solo);
-    skul = s.get_int(vocab::key::skul);
+    skul = vocab::stored_int(s, vocab::key::skul);
     rank = r + 1;
-    rankplus = s.get_int(vocab::key::rankplus);
+    rankplus = vocab::stored_int(s, vocab::key::rankplus);
     aviob = plane + 3;
     mamacb = plane + 4;
 }
@@ -94,10 +98,10 @@ void target::update() {
     }
 
     // 4. Health: every life back. Not for a plane that is down or a match already decided:
-    // restoring then would undo a defeat (no respawn follows) or wipe the victory notice's
-    // marker in `b`. The pickup stays for the plane to take once it is back.
+    // restoring then would undo a defeat (no respawn follows) or a decided victory. The pickup
+    // stays for the plane to take once it is back.
     if (Object* h = e.find_first(vocab::tag::zdravlje); h && distance(*h, object()) < kPickupReach) {
-        const bool decided = a == -1 || b == kWonByNotice || c == -1;
+        const bool decided = a == -1 || won();
         if (!down_ && !decided) {
             b = 0;
             a = 0;
@@ -107,8 +111,8 @@ void target::update() {
         }
     }
 
-    // 5. Respawn 3 s after a death.
-    if (b < a && t > tim + kRespawnDelay) {
+    // 5. Respawn 3 s after a death; none once the opponent's defeat has been announced.
+    if (b < a && pobeda == 0 && t > tim + kRespawnDelay) {
         call(*this, vocab::call::spaw, net::Target::All);
         ++b;
     }
@@ -133,7 +137,7 @@ void target::update() {
 
     // 10. End after defeat or the victory notice.
     net::Network& n = net::network(e);
-    if ((a == -1 || b == kWonByNotice) && t > tim1 + kEndDelay) n.disconnect();
+    if ((a == -1 || pobeda == 1) && t > tim1 + kEndDelay) n.disconnect();
 
     // 11. Victory by kills.
     if (c >= ran && tutor == 0) {
@@ -166,9 +170,10 @@ void target::collect_skulls() {
     for (Object* s : e.find_all(vocab::tag::lobanja)) {
         if (s->destroyed() || distance(*s, object()) >= kSkullReach) continue;
         // Stored at once: a skull taken is kept even if the match is lost afterwards.
-        store().set_int(vocab::key::skul, store().get_int(vocab::key::skul) + rank);
+        const std::int32_t balance = vocab::add_saturating(vocab::stored_int(store(), vocab::key::skul), rank);
+        store().set_int(vocab::key::skul, balance);
         e.destroy(s);
-        skul += rank;
+        skul = balance;
         const int w = screen_width(), h = screen_height();
         skra = float(h / 2);
         polx = float(w / 2 - h / 4);
@@ -278,12 +283,12 @@ void target::start_decoy() {
 void target::book(MatchResult result) {
     Store& s = store();
     Progress before;
-    before.rank = s.get_int(vocab::key::rank);
-    before.rank1 = s.get_int(vocab::key::rank1);
-    before.rank2 = s.get_int(vocab::key::rank2);
-    before.rank10 = s.get_int(vocab::key::rank10);
+    before.rank = vocab::stored_int(s, vocab::key::rank);
+    before.rank1 = vocab::stored_int(s, vocab::key::rank1);
+    before.rank2 = vocab::stored_int(s, vocab::key::rank2);
+    before.rank10 = vocab::stored_int(s, vocab::key::rank10);
     before.rankplus = rankplus;
-    before.nagrada = s.get_int(vocab::key::nagrada);
+    before.nagrada = vocab::stored_int(s, vocab::key::nagrada);
     const Booking out = book_result(before, result);
     s.set_int(vocab::key::rank1, out.after.rank1);
     s.set_int(vocab::key::rank2, out.after.rank2);

@@ -74,6 +74,10 @@ struct Game {
     }
     net::Network& net() { return net::network(engine); }
     bool in_match() const { return engine.scene_name() == vocab::scene::igra; }
+    // The rank screen was asked for (whether or not this build has it yet).
+    bool at_ranks() const {
+        return engine.scene_name() == vocab::scene::ranks || engine.missing_scene() == vocab::scene::ranks;
+    }
     match::target* rules() {
         for (Object* o : engine.find_all(vocab::tag::player))
             if (auto* t = o->get<match::target>(); t && t->enabled()) return t;
@@ -285,7 +289,7 @@ TEST_P(Match, AutopilotsPlayANetworkedMatchToItsEnd) {
                 *won = *won || t->won();
                 *lost = *lost || t->defeated();
             }
-        return host.engine.missing_scene() == vocab::scene::ranks && guest.engine.missing_scene() == vocab::scene::ranks;
+        return host.at_ranks() && guest.at_ranks();
     };
     ASSERT_TRUE(until(ended, 60 * 60 * 10))
         << "no end within ten minutes of match time: " << host_won << host_lost << guest_won << guest_lost;

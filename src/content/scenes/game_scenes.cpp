@@ -2,7 +2,9 @@
 
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/friend_scene.h"
+#include "content/scenes/language_scene.h"
 #include "content/scenes/match_scene.h"
+#include "content/scenes/startup_scenes.h"
 
 #include "platform/core/engine.h"
 #include "vocabulary/vocabulary.h"
@@ -11,11 +13,12 @@ namespace sk::content {
 
 void register_game(Engine& engine) {
     // The launch scene comes first; the screens it leads to register themselves as they are built.
-    engine.register_scene(std::string(vocab::scene::launch), [](Engine& e) { e.create("launch"); });
+    register_startup_scenes(engine);
     // A showcase flight for screenshots, the render smoke test and the frame-rate benchmark.
     register_demo_scene(engine);
     register_match_scene(engine);
     register_friend_scene(engine);
+    register_language_scene(engine);
 }
 
 }  // namespace sk::content

@@ -12,6 +12,7 @@
 #include "content/scenes/scene_kit.h"
 #include "content/scenes/support_templates.h"
 #include "content/sounds/sounds.h"
+#include "localisation/fps.h"
 #include "match/avionokret.h"
 #include "match/kill.h"
 #include "match/match_start.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr int kSpawnPoints = 6;
 constexpr float kSpawnRing = 520.0f;    // spawn points stand this far from the map's centre
 constexpr float kWarningRadius = 1500.0f;
+constexpr int kHealthPickups = 3;
 
 // The map the starter spawns for a stored index: one outside the maps falls back to the first,
 // as the starter's own choice does, so that the scene's sky and centre belong to that map.
@@ -219,6 +221,15 @@ void build_match(Engine& engine) {
         points.emplace_back(&p);
     }
 
+    // Health pickups on the ring the planes fly, halfway between spawn points: a player who has
+    // lost lives finds one whichever way the match took him. Each is taken once.
+    for (int i = 0; i < kHealthPickups; ++i) {
+        const float a = 6.2831853f * (float(2 * i) + 1.5f) / float(kSpawnPoints);
+        const float x = info.centre.x + 0.8f * kSpawnRing * std::sin(a);
+        const float z = info.centre.z + 0.8f * kSpawnRing * std::cos(a);
+        engine.instantiate(vocab::templ::health, ground_point(*field, x, z, info.spawn_height), Quat(1, 0, 0, 0));
+    }
+
     // The refill sphere with its guide arrow.
     Object& refill = engine.create("dopuna");
     refill.set_tag(vocab::tag::dopuna);
@@ -274,6 +285,13 @@ void build_match(Engine& engine) {
 
     build_radar(engine);
     build_shield_placer(engine);
+
+    // The hidden frame-rate overlay, unlocked by many quick taps.
+    auto overlay_skin = std::make_shared<Skin>();
+    overlay_skin->name = "fps";
+    overlay_skin->label.bold = true;
+    overlay_skin->label.normal.text_color = Vec4(1.0f, 1.0f, 0.6f, 1.0f);
+    engine.create("fps").add<localisation::fps>().skin = overlay_skin;
 
     // The airship over the map's centre; in two matches of three it leaves at once.
     engine.instantiate(vocab::templ::airship, centre + Vec3(0.0f, 120.0f, 0.0f), Quat(1, 0, 0, 0));
