@@ -27,6 +27,7 @@ std::vector<Sample> samples() {
     return {
         {"JoinCreate", JoinRequest{"zox", JoinMode::Create, 2}},
         {"JoinOrCreateUtf8", JoinRequest{"sobа-ž", JoinMode::JoinOrCreate, 0}},
+        {"QuickMatch", JoinRequest{"quick-1", JoinMode::QuickMatch, 2}},
         {"Leave", LeaveRequest{}},
         {"Joined", Joined{"friends", 2, 1, {1, 2}}},
         {"JoinFailed", JoinFailed{"friends", JoinRefusal::Full}},
