@@ -115,6 +115,8 @@ void foton::connect_to(const std::string& host, std::uint16_t port) {
     o.host = host;
     o.port = port;
     o.connect_timeout_ms = connect_timeout_ms;
+    o.timeout_max_ms = lost_after_ms;
+    o.timeout_min_ms = lost_after_ms / 2;
     auto t = std::make_unique<net::EnetTransport>(o);
     link_ = t.get();
     net::Network& n = net::network(engine());

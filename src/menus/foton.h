@@ -40,6 +40,7 @@ public:
     std::uint16_t discovery_port = net::kDiscoveryPort;
     std::string search_target = "255.255.255.255";      // where local searches are sent
     std::uint32_t connect_timeout_ms = 5000;
+    std::uint32_t lost_after_ms = 8000;  // a relay silent this long: the connection is lost
     // Wraps every link this screen makes (tests put loss and delay between the games); unset,
     // the link is used as it is.
     std::function<std::unique_ptr<net::Transport>(std::unique_ptr<net::Transport>)> link_filter;

@@ -53,6 +53,7 @@ struct Game {
         f.discovery_port = search_port();
         f.search_target = "127.0.0.1";
         f.connect_timeout_ms = 1500;
+        f.lost_after_ms = 600;
     }
     foton& screen() {
         foton* f = nullptr;
@@ -88,6 +89,7 @@ struct Game {
 class Friends : public ::testing::Test {
 protected:
     net::Relay relay;
+    bool relay_down = false;  // stops answering, as a relay that crashed or a cut cable
     std::string address;
     std::vector<Game*> games;
 
@@ -108,7 +110,7 @@ protected:
         address = "127.0.0.1:" + std::to_string(relay.port());
     }
     void round() {
-        if (relay.running()) relay.service(0);
+        if (relay.running() && !relay_down) relay.service(0);
         for (Game* g : games) g->step();
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
@@ -172,6 +174,37 @@ TEST_F(Friends, WhenTheHostLeavesMidMatchTheGuestKeepsTheMapAndTakesOver) {
     EXPECT_TRUE(guest.engine.find_all(vocab::tag::pray).empty());  // the host's plane went with it
     ASSERT_NE(guest.rules(), nullptr);
     EXPECT_GE(guest.rules()->a, 0);
+}
+
+// The relay goes silent mid-match: each game sees its connection lost and goes to the rank
+// screen, and neither books anything.
+TEST_F(Friends, ALostRelayEndsTheMatchAtTheRankScreen) {
+    Game host(31, address, 1, 5), guest(32, address, 2, 5);
+    games = {&host, &guest};
+    host.screen().host();
+    ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
+    guest.type(host.screen().code);
+    ASSERT_TRUE(until([&] { return host.in_match() && guest.in_match(); }));
+    for (int i = 0; i < 60; ++i) round();
+    relay_down = true;
+    int lost = 0;
+    bool ended_by_rules = false;
+    ASSERT_TRUE(until(
+        [&] {
+            for (Game* g : games) {
+                for (const net::Event& e : g->net().events()) lost += e.kind == net::EventKind::ConnectionLost;
+                if (match::target* t = g->rules()) ended_by_rules = ended_by_rules || t->won() || t->defeated();
+            }
+            return host.at_ranks() && guest.at_ranks();
+        },
+        60000));
+    EXPECT_EQ(lost, 2);
+    EXPECT_FALSE(ended_by_rules);
+    for (Game* g : games) {
+        EXPECT_EQ(g->engine.store().get_int(vocab::key::rank), 5);
+        EXPECT_EQ(g->engine.store().get_int(vocab::key::rank1), 0);
+        EXPECT_EQ(g->engine.store().get_int(vocab::key::rank2), 0);
+    }
 }
 
 // No relay set up: the host's game runs one and the guest finds it on the local network.

@@ -124,11 +124,9 @@ void EnetTransport::service() {
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (ev.peer == impl_->peer) {
-                    const bool was_up = state_ == LinkState::Connected;
-                    // What arrived before the link went stays readable this frame.
-                    auto keep = std::move(inbox_);
-                    close(was_up ? "the connection to the relay was lost" : "the relay did not answer");
-                    inbox_ = std::move(keep);
+                    // What arrived before the link went stays readable.
+                    close(state_ == LinkState::Connected ? "the connection to the relay was lost"
+                                                         : "the relay did not answer");
                     return;
                 }
                 break;
