@@ -23,7 +23,7 @@ const char* kUsage =
     "  --bind ADDR         IPv4 address to listen on (default 0.0.0.0)\n"
     "  --discovery-port N  answer local-network room searches on this UDP port (default 0 = off;\n"
     "                      games search on 47811)\n"
-    "  --max-peers N       connected games at most (default 4096)\n"
+    "  --max-peers N       connected games at most (default and most 4095)\n"
     "  --rate N            messages per second a game may send on average (default 400)\n"
     "  --stats S           print the figures every S seconds (default 0 = never)\n"
     "  --quiet             do not log refused packets\n"

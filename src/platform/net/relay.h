@@ -30,7 +30,7 @@ struct RelayLimits {
     double message_burst = 800.0;
     double bytes_per_second = 64.0 * 1024.0;
     double byte_burst = 128.0 * 1024.0;
-    std::size_t max_peers = 4096;
+    std::size_t max_peers = 4095;  // ENet's most per host
 };
 
 struct RelayStats {
