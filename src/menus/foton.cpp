@@ -1,5 +1,7 @@
 #include "menus/foton.h"
 
+#include "menus/nazad.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -65,6 +67,14 @@ void stop_local_relay(Engine& engine) { local(engine).relay.reset(); }
 // ---------------------------------------------------------------- choices
 
 std::string foton::relay_setting() const { return store().get_string(vocab::key::relay); }
+
+void foton::awake() {
+    // The back key: from choosing back to the chooser, from anything else back to choosing.
+    on(std::string(kBackMessage), [this] {
+        if (mode == Mode::Choose) back();
+        else cancel();
+    });
+}
 
 void foton::start() {
     mode = Mode::Choose;
@@ -277,12 +287,12 @@ Rect centred(float W, float y, float w, float h) { return Rect{(W - w) / 2.0f, y
 
 void foton::draw_choose(float W, float H) {
     Gui& g = gui();
-    skin->button.font_size = int(H / 15);
+    look.skin->button.font_size = int(H / 15);
     const float bw = W / 2.0f, bh = H / 8.0f;
     if (g.button(centred(W, H / 3.2f, bw, bh), "HOST")) host();
     if (g.button(centred(W, H / 3.2f + H / 6.0f, bw, bh), "JOIN")) join();
     if (g.button(centred(W, H / 3.2f + H / 3.0f, bw, bh), "QUICK MATCH")) quick();
-    skin->label.font_size = int(H / 30);
+    look.skin->label.font_size = int(H / 30);
     const std::string where = relay_setting().empty() ? "Playing on this network: the host's game is the server."
                                                       : "Relay: " + relay_setting();
     g.label(Rect{W / 40.0f + W / 5.0f + W / 40.0f, H - H / 8.0f - H / 40.0f, W - W / 2.5f, H / 8.0f}, where);
@@ -294,13 +304,13 @@ void foton::draw_pad(float W, float H) {
     const float key_w = H / 4.6f, key_h = H / 8.2f, gap = H / 60.0f;
     const float pad_w = 3 * key_w + 2 * gap;
     const float x0 = (W - pad_w) / 2.0f, y0 = H / 3.25f;
-    skin->button.font_size = int(H / 14);
+    look.skin->button.font_size = int(H / 14);
     const char* keys[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "DEL", "0", "OK"};
     for (int i = 0; i < 12; ++i) {
         Rect r{x0 + float(i % 3) * (key_w + gap), y0 + float(i / 3) * (key_h + gap), key_w, key_h};
-        if (i == 9) skin->button.font_size = int(H / 24);
-        if (i == 10) skin->button.font_size = int(H / 14);
-        if (i == 11) skin->button.font_size = int(H / 24);
+        if (i == 9) look.skin->button.font_size = int(H / 24);
+        if (i == 10) look.skin->button.font_size = int(H / 14);
+        if (i == 11) look.skin->button.font_size = int(H / 24);
         if (g.button(r, keys[i])) {
             if (i == 9) erase_digit();
             else if (i == 11) submit_code();
@@ -316,12 +326,12 @@ void foton::draw_pad(float W, float H) {
 }
 
 void foton::on_gui() {
-    if (!skin) return;
+    if (!look.skin) return;
     Gui& g = gui();
     const float W = float(g.width()), H = float(g.height());
-    g.skin = skin;
-    if (poz) g.draw_texture(Rect{0, 0, W, H}, poz, ScaleMode::ScaleAndCrop);
-    GuiStyle& label = skin->label;
+    g.skin = look.skin;
+    if (look.cover) g.draw_texture(Rect{0, 0, W, H}, look.cover);
+    GuiStyle& label = look.skin->label;
     const TextAnchor was = label.alignment;
     label.alignment = TextAnchor::MiddleCenter;
     label.font_size = int(H / 12);
@@ -329,16 +339,16 @@ void foton::on_gui() {
 
     const float bottom = H - H / 8.0f - H / 40.0f;
     const Rect corner{W / 40.0f, bottom, W / 5.0f, H / 8.0f};
-    skin->button.font_size = int(H / 20);
+    look.skin->button.font_size = int(H / 20);
     switch (mode) {
         case Mode::Choose:
             draw_choose(W, H);
-            skin->button.font_size = int(H / 20);
+            look.skin->button.font_size = int(H / 20);
             if (g.button(corner, "BACK")) back();
             break;
         case Mode::Host:
         case Mode::Quick: {
-            if (panel) g.draw_texture(centred(W, H / 5.5f, W / 1.6f, H / 1.9f), panel);
+            g.box(centred(W, H / 5.5f, W / 1.6f, H / 1.9f));
             label.font_size = int(H / 22);
             std::string status;
             if (phase == Phase::Searching) status = "Looking for a player on this network...";
@@ -355,7 +365,7 @@ void foton::on_gui() {
             }
             label.font_size = int(H / 22);
             g.label(centred(W, mode == Mode::Host && phase == Phase::Waiting ? H / 1.5f : H / 2.2f, W, H / 12.0f), status);
-            skin->button.font_size = int(H / 20);
+            look.skin->button.font_size = int(H / 20);
             if (g.button(corner, "CANCEL")) cancel();
             break;
         }
@@ -380,18 +390,18 @@ void foton::on_gui() {
                                                                 : "Connecting...";
                 g.label(centred(W, H / 2.0f, W, H / 12.0f), status);
             }
-            skin->button.font_size = int(H / 20);
+            look.skin->button.font_size = int(H / 20);
             if (g.button(corner, "CANCEL")) cancel();
             break;
         }
         case Mode::Failed: {
-            if (panel) g.draw_texture(centred(W, H / 4.0f, W / 1.5f, H / 2.4f), panel);
+            g.box(centred(W, H / 4.0f, W / 1.5f, H / 2.4f));
             const bool wrap = label.word_wrap;
             label.word_wrap = true;
             label.font_size = int(H / 24);
             g.label(centred(W, H / 3.2f, W / 1.8f, H / 4.0f), message);
             label.word_wrap = wrap;
-            skin->button.font_size = int(H / 18);
+            look.skin->button.font_size = int(H / 18);
             if (g.button(centred(W, H / 1.42f, W / 4.0f, H / 8.0f), "OK")) cancel();
             break;
         }

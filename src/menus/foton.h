@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "menus/panel.h"
 #include "platform/core/component.h"
 #include "platform/gui/gui_types.h"
 #include "platform/net/discovery.h"
@@ -28,9 +29,9 @@ public:
     enum class Phase { Idle, Typing, Searching, Connecting, Joining, Waiting };
 
     // ---- scene links
-    SkinPtr skin;      // buttons and labels; the fonts are set on it each pass
-    TexturePtr poz;    // full-screen background, may be null
-    TexturePtr panel;  // behind the code and the pad, may be null
+    // The scene's one link: the cover over the scene's view, the panel (the skin's box), the
+    // labels and the buttons. The fonts are set on the skin each pass.
+    PanelLook look;
 
     // ---- tuning
     float wait_limit = 300.0f;    // s a host or quick match waits for the second player
@@ -64,6 +65,7 @@ public:
     void cancel();     // back to choosing within this screen
     void back();       // back to the chooser scene
 
+    void awake() override;
     void start() override;
     void update() override;
     void on_gui() override;

@@ -15,6 +15,7 @@
 #include "content/scenes/game_scenes.h"
 #include "match/target.h"
 #include "menus/foton.h"
+#include "menus/nazad.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_state.h"
 #include "platform/net/network.h"
@@ -205,6 +206,27 @@ TEST_F(Friends, ALostRelayEndsTheMatchAtTheRankScreen) {
         EXPECT_EQ(g->engine.store().get_int(vocab::key::rank1), 0);
         EXPECT_EQ(g->engine.store().get_int(vocab::key::rank2), 0);
     }
+}
+
+// The back key: from the pad or a wait back to choosing (connection dropped, single play
+// again); from choosing back to the chooser scene.
+TEST_F(Friends, TheBackKeyLeadsBackAStepAtATime) {
+    Game g(41, address, 0);
+    games = {&g};
+    g.screen().host();
+    ASSERT_TRUE(until([&] { return g.screen().phase == foton::Phase::Waiting; }));
+    g.screen().object().send_message(menus::kBackMessage);
+    EXPECT_EQ(g.screen().mode, foton::Mode::Choose);
+    EXPECT_FALSE(g.net().connected());
+    EXPECT_EQ(g.engine.store().get_int(vocab::key::solo), 1);
+    g.screen().join();
+    g.screen().press_digit('4');
+    g.screen().object().send_message(menus::kBackMessage);
+    EXPECT_EQ(g.screen().mode, foton::Mode::Choose);
+    EXPECT_TRUE(g.screen().code.empty());
+    g.screen().object().send_message(menus::kBackMessage);
+    g.step();
+    EXPECT_TRUE(g.engine.scene_name() == vocab::scene::room || g.engine.missing_scene() == vocab::scene::room);
 }
 
 // No relay set up: the host's game runs one and the guest finds it on the local network.
