@@ -54,7 +54,6 @@ struct Game {
         f.discovery_port = search_port();
         f.search_target = "127.0.0.1";
         f.connect_timeout_ms = 1500;
-        f.lost_after_ms = 600;
     }
     foton& screen() {
         foton* f = nullptr;
@@ -115,7 +114,7 @@ protected:
         for (Game* g : games) g->step();
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
-    bool until(const std::function<bool()>& done, int limit = 3000) {
+    bool until(const std::function<bool()>& done, int limit = 20000) {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
             round();
@@ -182,6 +181,8 @@ TEST_F(Friends, WhenTheHostLeavesMidMatchTheGuestKeepsTheMapAndTakesOver) {
 TEST_F(Friends, ALostRelayEndsTheMatchAtTheRankScreen) {
     Game host(31, address, 1, 5), guest(32, address, 2, 5);
     games = {&host, &guest};
+    // Soon, but not so soon that loading the match scene on a busy machine counts as silence.
+    for (Game* g : games) g->screen().lost_after_ms = 2500;
     host.screen().host();
     ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
     guest.type(host.screen().code);

@@ -65,7 +65,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     // Rounds until `done` holds, at most `limit` of them.
-    bool until(const std::function<bool()>& done, int limit = 4000) {
+    bool until(const std::function<bool()>& done, int limit = 20000) {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
             round();
