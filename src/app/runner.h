@@ -33,6 +33,8 @@ struct RunOptions {
     bool touch = false;             // mouse acts as one finger, Android behaviour
     std::string screenshot;         // PNG written after the last frame (or on F12)
     bool autopilot = false;
+    bool no_ads = false;            // the provider that never loads instead of the house ads
+    float ad_delay = -1.0f;         // --ad-delay: an ad loads this long after its request; -1 = seeded
     bool help = false;
 };
 
