@@ -106,6 +106,7 @@ TEST_F(RunnerTest, MalformedCommandLinesAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--dt", "0"}, {"--dt", "nan"}, {"--seed", "x"},
         {"--windowed", "800"}, {"--windowed", "10x10"}, {"--set", "=1"}, {"--set", "rank"}, {"--bogus"},
+        {"--ad-delay", "-1"}, {"--ad-delay", "soon"},
     };
     for (const auto& c : cases) {
         std::string err;
