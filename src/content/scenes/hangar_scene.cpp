@@ -135,18 +135,29 @@ MeshPtr lit_grid(std::string name, Vec3 origin, Vec3 du, Vec3 dv, int nu, int nv
     return m;
 }
 
-// Corrugated cladding: light and dark ribs, a darker band under the roof and a hazard stripe
-// along the foot of the wall.
+// Corrugated cladding: light and dark ribs (a vertex every half unit, so the shading between
+// them reads as the sheet's folds) and a darker band under the roof.
 Vec4 cladding(float along, float y) {
-    const float rib = std::fmod(std::fabs(along), 1.0f) < 0.5f ? 1.0f : 0.86f;
+    const float rib = std::fmod(std::fabs(along), 1.0f) < 0.5f ? 1.0f : 0.82f;
     Vec4 c = rgb(70, 82, 98) * rib;
     if (y > kRoof - 2.5f) c = shade(c, 0.7f);
-    if (y < 0.7f) {
-        const float d = std::fmod(std::fabs(along + y), 1.2f);
-        c = d < 0.6f ? rgb(230, 180, 40) : rgb(30, 30, 34);
-    }
     c.a = 1.0f;
     return c;
+}
+
+// Yellow and black hazard stripes along the foot of a wall: slanted panels, each one flat paint.
+void hazard_band(MeshBuilder& out, Vec3 from, Vec3 along, float length, Vec3 out_of_wall) {
+    constexpr float kWidth = 0.6f, kHeight = 0.8f, kSlant = 0.45f;
+    const Vec3 lift = out_of_wall * 0.02f;
+    int k = 0;
+    for (float t = 0.0f; t + kWidth <= length; t += kWidth, ++k) {
+        const Vec3 a = from + along * t + lift, b = from + along * (t + kWidth) + lift;
+        const Vec3 up(0.0f, kHeight, 0.0f), lean = along * kSlant;
+        out.quad(a, a + up + lean, b + up + lean, b, k % 2 ? rgb(26, 26, 30) : rgb(150, 118, 30));
+    }
+    out.quad(from + Vec3(0, kHeight, 0) + lift, from + Vec3(0, kHeight + 0.08f, 0) + lift,
+             from + along * length + Vec3(0, kHeight + 0.08f, 0) + lift, from + along * length + Vec3(0, kHeight, 0) + lift,
+             rgb(20, 20, 24));
 }
 
 void build_hall(Engine& engine) {
@@ -202,6 +213,14 @@ void build_hall(Engine& engine) {
     for (const float z : {-3.0f, 3.0f})  // guide lines along the row
         rails.append(box_between(Vec3(kLeftWall + 1.0f, 0.0f, z - 0.06f), Vec3(kRightWall - 1.0f, 0.012f, z + 0.06f),
                                  rgb(235, 190, 40)));
+    MeshBuilder hazard;
+    hazard_band(hazard, Vec3(kLeftWall, 0.0f, kBackWall), Vec3(1, 0, 0), width, Vec3(0, 0, 1));
+    hazard_band(hazard, Vec3(kLeftWall, 0.0f, kFrontWall), Vec3(1, 0, 0), width, Vec3(0, 0, -1));
+    hazard_band(hazard, Vec3(kLeftWall, 0.0f, kBackWall), Vec3(0, 0, 1), depth, Vec3(1, 0, 0));
+    hazard_band(hazard, Vec3(kRightWall, 0.0f, kBackWall), Vec3(0, 0, 1), depth, Vec3(-1, 0, 0));
+    auto painted = make_material("hangar_paint", ShaderKind::Lit);
+    painted->double_sided = true;
+    engine.create("hazard stripes", &hall).add<MeshRenderer>(hazard.build("hangar_hazard"), painted);
     engine.create("trusses", &hall).add<MeshRenderer>(steel.build("hangar_trusses"), lit);
     engine.create("lamp housings", &hall).add<MeshRenderer>(lamps.build("hangar_lamps"), lit);
     engine.create("guide lines", &hall).add<MeshRenderer>(rails.build("hangar_guides"), glow);
