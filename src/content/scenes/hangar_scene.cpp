@@ -166,7 +166,6 @@ void build_hall(Engine& engine) {
                                    hangar_picture("floor", 256, 256, draw_floor, TextureWrap::Repeat));
     auto glow = make_material("hangar_glow", ShaderKind::Unlit);
     auto beam = make_material("hangar_beam", ShaderKind::Additive);
-    beam->double_sided = true;
     beam->set_float("_NoFog", 0.0f);
 
     const float width = kRightWall - kLeftWall, depth = kFrontWall - kBackWall;
@@ -239,7 +238,7 @@ void build_hall(Engine& engine) {
             const Vec3 dir(std::cos(a), 0.0f, std::sin(a));
             Vertex up, down;
             up.position = top + dir * 0.5f;
-            up.color = Vec4(1.0f, 0.9f, 0.7f, 0.07f);
+            up.color = Vec4(1.0f, 0.9f, 0.7f, 0.12f);
             down.position = Vec3(top.x, 0.05f, 0.0f) + dir * 2.9f;
             down.color = Vec4(1.0f, 0.9f, 0.7f, 0.0f);
             up.normal = down.normal = dir;
