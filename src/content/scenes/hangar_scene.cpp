@@ -160,7 +160,17 @@ void hazard_band(MeshBuilder& out, Vec3 from, Vec3 along, float length, Vec3 out
              rgb(20, 20, 24));
 }
 
-void build_hall(Engine& engine) {
+// One part of the building: a mesh with its material under the hall object.
+struct Piece {
+    std::string name;
+    MeshPtr mesh;
+    MaterialPtr material;
+};
+
+// The building is the same on every visit: it is made once and shared (read-only), so a return
+// to the hangar neither rebuilds it nor uploads it again.
+std::vector<Piece> make_hall() {
+    std::vector<Piece> pieces;
     auto lit = make_material("hangar_hall", ShaderKind::Lit);
     auto floor_mat = make_material("hangar_floor", ShaderKind::Lit, Vec4(1.0f),
                                    hangar_picture("floor", 256, 256, draw_floor, TextureWrap::Repeat));
@@ -169,29 +179,28 @@ void build_hall(Engine& engine) {
     beam->set_float("_NoFog", 0.0f);
 
     const float width = kRightWall - kLeftWall, depth = kFrontWall - kBackWall;
-    Object& hall = engine.create("hangar hall");
     // The floor, in one-unit cells so that the pools of light are smooth; the texture repeats
     // every four units, one slab pair per plane.
     const int nx = int(width), nz = int(depth);
-    engine.create("floor", &hall).add<MeshRenderer>(
+    pieces.push_back(Piece{"floor", 
         lit_grid("hangar_floor", Vec3(kLeftWall, 0.0f, kBackWall), Vec3(1, 0, 0), Vec3(0, 0, 1), nx, nz, Vec3(0, 1, 0),
                  0.5f, [](Vec3) { return Vec4(0.62f, 0.64f, 0.68f, 1.0f); }),
-        floor_mat);
+        floor_mat});
     // Walls all round and the roof.
     auto wall = [&](const char* name, Vec3 origin, Vec3 du, int n, Vec3 normal, bool along_x) {
-        engine.create(name, &hall).add<MeshRenderer>(
+        pieces.push_back(Piece{name, 
             lit_grid(std::string("hangar_") + name, origin, du, Vec3(0, 0.5f, 0), n, int(kRoof * 2.0f), normal, 0.5f,
                      [along_x](Vec3 p) { return cladding(along_x ? p.x : p.z, p.y); }),
-            lit);
+            lit});
     };
     wall("back wall", Vec3(kLeftWall, 0, kBackWall), Vec3(0.5f, 0, 0), int(width * 2.0f), Vec3(0, 0, 1), true);
     wall("front wall", Vec3(kLeftWall, 0, kFrontWall), Vec3(0.5f, 0, 0), int(width * 2.0f), Vec3(0, 0, -1), true);
     wall("left wall", Vec3(kLeftWall, 0, kBackWall), Vec3(0, 0, 0.5f), int(depth * 2.0f), Vec3(1, 0, 0), false);
     wall("right wall", Vec3(kRightWall, 0, kBackWall), Vec3(0, 0, 0.5f), int(depth * 2.0f), Vec3(-1, 0, 0), false);
-    engine.create("roof", &hall).add<MeshRenderer>(
+    pieces.push_back(Piece{"roof", 
         lit_grid("hangar_roof", Vec3(kLeftWall, kRoof, kBackWall), Vec3(2, 0, 0), Vec3(0, 0, 2), nx / 2, nz / 2,
                  Vec3(0, -1, 0), 0.5f, [](Vec3) { return rgb(40, 46, 56); }),
-        lit);
+        lit});
 
     // Roof trusses over every plane, a ridge beam along the row, and the lamps that hang from it.
     MeshBuilder steel, lamps, cones, rails;
@@ -219,10 +228,10 @@ void build_hall(Engine& engine) {
     hazard_band(hazard, Vec3(kRightWall, 0.0f, kBackWall), Vec3(0, 0, 1), depth, Vec3(-1, 0, 0));
     auto painted = make_material("hangar_paint", ShaderKind::Lit);
     painted->double_sided = true;
-    engine.create("hazard stripes", &hall).add<MeshRenderer>(hazard.build("hangar_hazard"), painted);
-    engine.create("trusses", &hall).add<MeshRenderer>(steel.build("hangar_trusses"), lit);
-    engine.create("lamp housings", &hall).add<MeshRenderer>(lamps.build("hangar_lamps"), lit);
-    engine.create("guide lines", &hall).add<MeshRenderer>(rails.build("hangar_guides"), glow);
+    pieces.push_back(Piece{"hazard stripes", hazard.build("hangar_hazard"), painted});
+    pieces.push_back(Piece{"trusses", steel.build("hangar_trusses"), lit});
+    pieces.push_back(Piece{"lamp housings", lamps.build("hangar_lamps"), lit});
+    pieces.push_back(Piece{"guide lines", rails.build("hangar_guides"), glow});
 
     // The lamps' faces and the beams they throw: additive cones, brightest at the lamp.
     auto beam_mesh = std::make_shared<Mesh>();
@@ -270,19 +279,24 @@ void build_hall(Engine& engine) {
     face_mesh->recompute_bounds();
     auto face_mat = make_material("hangar_lamp_face", ShaderKind::Unlit);
     face_mat->double_sided = true;
-    engine.create("lamp faces", &hall).add<MeshRenderer>(face_mesh, face_mat);
-    engine.create("lamp beams", &hall).add<MeshRenderer>(beam_mesh, beam);
+    pieces.push_back(Piece{"lamp faces", face_mesh, face_mat});
+    pieces.push_back(Piece{"lamp beams", beam_mesh, beam});
+    return pieces;
+}
+
+void build_hall(Engine& engine) {
+    static const std::vector<Piece> pieces = make_hall();
+    Object& hall = engine.create("hangar hall");
+    for (const Piece& p : pieces) engine.create(p.name, &hall).add<MeshRenderer>(p.mesh, p.material);
 }
 
 // The row: each plane on its turntable with a lit rim, nose turned towards the visitor.
 void build_row(Engine& engine) {
-    auto livery = make_material("hangar_livery", ShaderKind::Lit);
-    auto lit = make_material("hangar_turntable", ShaderKind::Lit);
-    auto rim = make_material("hangar_rim", ShaderKind::Unlit);
-    MeshPtr disc = prism(40, 1.7f, 1.7f, 0.0f, kDiscTop, rgb(64, 70, 80))
-                       .build("hangar_disc");
-    MeshBuilder ring = torus(1.71f, 0.025f, 64, 6, rgb(110, 200, 255));
-    MeshPtr rim_mesh = ring.build("hangar_disc_rim");
+    static const MaterialPtr livery = make_material("hangar_livery", ShaderKind::Lit);
+    static const MaterialPtr lit = make_material("hangar_turntable", ShaderKind::Lit);
+    static const MaterialPtr rim = make_material("hangar_rim", ShaderKind::Unlit);
+    static const MeshPtr disc = prism(40, 1.7f, 1.7f, 0.0f, kDiscTop, rgb(64, 70, 80)).build("hangar_disc");
+    static const MeshPtr rim_mesh = torus(1.71f, 0.025f, 64, 6, rgb(110, 200, 255)).build("hangar_disc_rim");
     const Quat flat = euler(-90.0f, 0.0f, 0.0f);  // the prism and the torus are built along Z
     for (int i = 0; i < kPlanes; ++i) {
         const float x = kSpacing * float(i);
@@ -364,7 +378,7 @@ void build_hangar(Engine& engine) {
     c.draw_sky = false;
     c.background = rs.fog_color;
 
-    const HangarArt art = hangar_art();
+    static const HangarArt art = hangar_art();
     auto& m = rig.add<menus::meniav>();
     m.dugl = art.dugl;
     m.dugd = art.dugd;
