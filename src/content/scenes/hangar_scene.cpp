@@ -32,6 +32,10 @@ constexpr float kLampHeight = 8.6f;
 constexpr float kBackWall = -11.0f, kFrontWall = 15.0f;
 constexpr float kLeftWall = -18.0f, kRightWall = kSpacing * (kPlanes - 1) + 18.0f;
 constexpr float kRoof = 10.0f;
+// The hall's light: what the sun term of a lit material adds is baked into the big surfaces.
+const Vec4 kAmbient(0.34f, 0.35f, 0.4f, 1.0f);
+const Vec3 kSunDirection = glm::normalize(Vec3(0.35f, -1.0f, -0.55f));  // where the light goes
+const Vec3 kSunColour(1.0f, 0.97f, 0.9f);
 
 // ---- pictures of the hangar (drawn once, cached with the rest of the kit) -------------------
 
@@ -104,7 +108,9 @@ float lamp_light(float x, float y, float z) {
     return std::min(1.45f, ambient + 0.95f * sum);
 }
 
-// A flat grid facing `normal`, its vertices lit by the lamps and coloured by `paint`.
+// A flat grid facing `normal`, its vertices lit by the lamps and the sun and coloured by `paint`;
+// the light is baked, so the grid draws with an unlit material (the floor and the walls cover
+// most of the screen, and this spares the lighting of every pixel).
 template <class Paint>
 MeshPtr lit_grid(std::string name, Vec3 origin, Vec3 du, Vec3 dv, int nu, int nv, Vec3 normal, float uv_scale,
                  Paint paint) {
@@ -117,7 +123,9 @@ MeshPtr lit_grid(std::string name, Vec3 origin, Vec3 du, Vec3 dv, int nu, int nv
             vx.normal = normal;
             vx.uv = Vec2(float(u), float(v)) * uv_scale;
             const Vec3 p = vx.position;
-            vx.color = shade(paint(p), lamp_light(p.x, p.y, p.z));
+            const Vec3 sun = Vec3(kAmbient) + kSunColour * std::max(0.0f, glm::dot(normal, -kSunDirection));
+            const Vec4 c = shade(paint(p), lamp_light(p.x, p.y, p.z));
+            vx.color = Vec4(Vec3(c) * sun, c.a);
             m->vertices.push_back(vx);
         }
     const auto at = [&](int u, int v) { return std::uint32_t(v * (nu + 1) + u); };
@@ -172,7 +180,8 @@ struct Piece {
 std::vector<Piece> make_hall() {
     std::vector<Piece> pieces;
     auto lit = make_material("hangar_hall", ShaderKind::Lit);
-    auto floor_mat = make_material("hangar_floor", ShaderKind::Lit, Vec4(1.0f),
+    auto baked = make_material("hangar_cladding", ShaderKind::Unlit);
+    auto floor_mat = make_material("hangar_floor", ShaderKind::Unlit, Vec4(1.0f),
                                    hangar_picture("floor", 256, 256, draw_floor, TextureWrap::Repeat));
     auto glow = make_material("hangar_glow", ShaderKind::Unlit);
     auto beam = make_material("hangar_beam", ShaderKind::Additive);
@@ -191,7 +200,7 @@ std::vector<Piece> make_hall() {
         pieces.push_back(Piece{name, 
             lit_grid(std::string("hangar_") + name, origin, du, Vec3(0, 0.5f, 0), n, int(kRoof * 2.0f), normal, 0.5f,
                      [along_x](Vec3 p) { return cladding(along_x ? p.x : p.z, p.y); }),
-            lit});
+            baked});
     };
     wall("back wall", Vec3(kLeftWall, 0, kBackWall), Vec3(0.5f, 0, 0), int(width * 2.0f), Vec3(0, 0, 1), true);
     wall("front wall", Vec3(kLeftWall, 0, kFrontWall), Vec3(0.5f, 0, 0), int(width * 2.0f), Vec3(0, 0, -1), true);
@@ -200,7 +209,7 @@ std::vector<Piece> make_hall() {
     pieces.push_back(Piece{"roof", 
         lit_grid("hangar_roof", Vec3(kLeftWall, kRoof, kBackWall), Vec3(2, 0, 0), Vec3(0, 0, 2), nx / 2, nz / 2,
                  Vec3(0, -1, 0), 0.5f, [](Vec3) { return rgb(40, 46, 56); }),
-        lit});
+        baked});
 
     // Roof trusses over every plane, a ridge beam along the row, and the lamps that hang from it.
     MeshBuilder steel, lamps, cones, rails;
@@ -358,8 +367,8 @@ void build_hangar(Engine& engine) {
     rs.fog_color = Vec4(0.045f, 0.05f, 0.065f, 1.0f);
     rs.fog_start = 12.0f;
     rs.fog_end = 70.0f;
-    rs.ambient = Vec4(0.34f, 0.35f, 0.4f, 1.0f);
-    rs.sun_direction = glm::normalize(Vec3(0.35f, -1.0f, -0.55f));
+    rs.ambient = kAmbient;
+    rs.sun_direction = kSunDirection;
 
     build_hall(engine);
     build_row(engine);
