@@ -2,6 +2,7 @@
 
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/language_scene.h"
+#include "content/scenes/hangar_scene.h"
 #include "content/scenes/match_scene.h"
 #include "content/scenes/startup_scenes.h"
 
@@ -17,6 +18,7 @@ void register_game(Engine& engine) {
     register_demo_scene(engine);
     register_match_scene(engine);
     register_language_scene(engine);
+    register_hangar_scene(engine);
 }
 
 }  // namespace sk::content
