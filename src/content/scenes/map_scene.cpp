@@ -337,7 +337,7 @@ void build_map_screen(Engine& engine) {
     screen_logic.camera = &view;
     // A desktop mouse has no finger to drag with: a sweep of the mouse gives the globe a
     // gentle turn.
-    screen_logic.speed = 900.0f;
+    screen_logic.speed = 1200.0f;
 
     screen_logic.dugl = make_picture("arrow_left");
     screen_logic.dugd = make_picture("arrow_right");
