@@ -44,6 +44,7 @@ constexpr float kPlaqueRadius = 2.0f;
 constexpr float kPostHeight = 1.4f;
 constexpr float kReliefHeight = 0.35f;  // the highest land stands this far above the sea
 constexpr float kBackdropDistance = 400.0f;
+constexpr float kHaloSize = 1.35f;  // half the halo's square, in globe radii
 constexpr std::uint32_t kSeed = 0x61086e5u;
 
 // Land and sea of the globe: the same value for a direction wherever it is asked, so the
@@ -240,6 +241,46 @@ MeshPtr backdrop_mesh(float aspect, float picture_aspect) {
     return mesh;
 }
 
+// A soft blue rim of air round the globe: a picture of a glowing ring on a square that always
+// faces the camera, centred on the globe, so that the globe's own body hides its middle.
+TexturePtr halo_picture() {
+    const int n = 128;
+    Image img(n, n);
+    // The globe's outline seen from the camera lies a little outside its radius in this plane.
+    const float edge = kCameraDistance * std::tan(std::asin(kGlobeRadius / kCameraDistance));
+    const float rim = edge / (kGlobeRadius * kHaloSize);  // as a share of the square's half
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float r = glm::length(Vec2(float(x) + 0.5f, float(y) + 0.5f) / float(n) * 2.0f - Vec2(1.0f));
+            const float out = (r - rim) / (1.0f - rim);
+            const float a = r < rim ? 0.6f : std::max(0.0f, 1.0f - out) * std::exp(-2.5f * out) * 0.6f;
+            img.set_pixel(x, y, Vec4(0.5f, 0.78f, 1.0f, a));
+        }
+    auto t = make_texture("globe_halo", std::move(img));
+    t->wrap = TextureWrap::Clamp;
+    return t;
+}
+
+MeshPtr halo_mesh() {
+    static const MeshPtr mesh = [] {
+        const float h = kGlobeRadius * kHaloSize;
+        auto m = std::make_shared<Mesh>();
+        m->name = "globe_halo";
+        auto v = [&](float x, float y) {
+            Vertex out;
+            out.position = Vec3(x * h, y * h, 0.0f);
+            out.normal = Vec3(0.0f, 0.0f, -1.0f);
+            out.uv = Vec2(x, y) * 0.5f + Vec2(0.5f);
+            return out;
+        };
+        m->vertices = {v(-1, -1), v(-1, 1), v(1, 1), v(1, -1)};
+        m->indices = {0, 1, 2, 0, 2, 3};
+        m->recompute_bounds();
+        return m;
+    }();
+    return mesh;
+}
+
 // The sun rides with the camera, a little above and to its left, so the face of the globe the
 // player looks at is always lit, however the display has been turned.
 class KeyLight : public Component {
@@ -286,6 +327,11 @@ void build_map_screen(Engine& engine) {
         backdrop_mesh(float(screen.width) / float(std::max(1, screen.height)), float(chart->width()) / float(chart->height())),
         chart_material);
     backdrop.set_layer(kLayerIgnoreRaycast);
+
+    Object& halo = engine.create("halo", &pivot);
+    auto air = make_material("globe_halo", ShaderKind::Additive, Vec4(1.0f), halo_picture());
+    air->double_sided = true;
+    halo.add<MeshRenderer>(halo_mesh(), air);
 
     Object& stand = engine.create("stand");
     stand.add<MeshRenderer>(stand_mesh(), make_material("stand", ShaderKind::Lit));
