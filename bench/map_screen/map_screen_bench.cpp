@@ -4,7 +4,8 @@
 //   BM_MapScreenSpin    the same while a finger drags the globe round and the camera tilts;
 //   BM_MapScreenLoad    from asking for "mapa" on another screen to the map screen's first
 //                       frame presented, with the generated assets already in the disk cache;
-//   BM_EmptyFrame       an empty screen's frame: the fixed cost of the window.
+//   BM_EmptyFrame       an empty screen's frame: the fixed cost of the window;
+//   BM_MapSceneBuildHeadless  the scene's build and first step alone, no window.
 //
 // Needs an X display: bench/map_screen/run.sh starts one with Xvfb.
 #include <benchmark/benchmark.h>
@@ -138,6 +139,19 @@ void BM_MapScreenLoad(benchmark::State& state) {
     }
 }
 
+// The scene's own share of the load, without a window: building its objects and reading the
+// cached pictures, then its first step (start hooks, update, GUI pass).
+void BM_MapSceneBuildHeadless(benchmark::State& state) {
+    sk::Engine engine;
+    sk::content::register_game(engine);
+    engine.start_scene(kMapScreen);  // makes and caches every asset once
+    for (auto _ : state) {
+        engine.start_scene(kMapScreen);
+        engine.step(1.0f / 60.0f);
+    }
+}
+
+BENCHMARK(BM_MapSceneBuildHeadless)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MapScreenFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_MapScreenSpin)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_EmptyFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
