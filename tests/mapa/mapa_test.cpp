@@ -270,6 +270,22 @@ TEST_F(MapScreen, SpinRunsDownAfterTheFingerLiftsAndAStillFingerStopsIt) {
     EXPECT_EQ(screen().xxx, 0.0f);
 }
 
+TEST_F(MapScreen, MouseSpinsOnlyOnTheDesktopWithItsPitchTargetClamped) {
+    open();
+    wait(0.1f);
+    const float gain = kDt * screen().speed;
+    play_script("{\"frame\": 0, \"axes\": {\"Mouse X\": 0.5, \"Mouse Y\": 0.02}}", 1);
+    EXPECT_NEAR(screen().yy, 0.5f * gain, 1e-4f);
+    EXPECT_NEAR(screen().xx, 0.02f * gain, 1e-4f);
+    play_script("{\"frame\": 0, \"axes\": {\"Mouse X\": -3, \"Mouse Y\": -400}}", 1);
+    EXPECT_NEAR(screen().yy, -3.0f * gain, 1e-3f);
+    EXPECT_EQ(screen().xx, -70.0f);
+    // A phone's pointer axes come from its fingers; the screen reads the fingers themselves.
+    play_script("{\"frame\": 0, \"platform\": \"android\"}\n{\"frame\": 1, \"axes\": {\"Mouse X\": 5, \"Mouse Y\": 5}}", 2);
+    EXPECT_FLOAT_EQ(screen().yy, -3.0f * gain);
+    EXPECT_EQ(screen().xx, -70.0f);
+}
+
 TEST(MapPitch, LimitsKeepTheCameraAboveOrBelowAsTheDisplayAlwaysHad) {
     const std::vector<std::pair<float, float>> cases = {
         {0, 0},     {30, 30},   {65, 65},   {66, 65},   {70, 65},   {72, 65},  {72.5f, 300},
