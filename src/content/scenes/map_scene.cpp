@@ -381,9 +381,13 @@ void build_map_screen(Engine& engine) {
     screen_logic.matz = owned;
     screen_logic.cam = &pivot;
     screen_logic.camera = &view;
-    // A desktop mouse has no finger to drag with: a sweep of the mouse gives the globe a
-    // gentle turn.
-    screen_logic.speed = 1200.0f;
+    // The gains turn a drag's pixels of one frame into a spin speed: a brisk stroke across
+    // the screen (some 16 pixels a frame) sets about 80 degrees a second, which the globe takes
+    // up over a second and lets run down as slowly. A desktop mouse, which spins without a
+    // button, turns it about half as fast.
+    screen_logic.rotationRatex = 6000.0f;
+    screen_logic.rotationRate = 3600.0f;
+    screen_logic.speed = 1500.0f;
 
     screen_logic.dugl = make_picture("arrow_left");
     screen_logic.dugd = make_picture("arrow_right");
