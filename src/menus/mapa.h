@@ -72,12 +72,11 @@ public:
     void update() override;
     void on_gui() override;
 
-    // What the buttons do; public so that a test can tell a press from its effect.
+private:
+    // What the buttons do.
     void arrow(int d);
     void buy();
     void play();
-
-private:
     void select_at(glm::vec2 screen_point);
     void paint_owned(int m);
     int price(int m) const { return m >= 0 && m < int(cene.size()) ? cene[std::size_t(m)] : 0; }
