@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,6 +294,20 @@ public:
     }
 };
 
+// The screen's pictures, made once and kept for the next visit: nothing edits them, and the
+// same texture objects keep their copies on the GPU between visits.
+TexturePtr picture(const std::string& name) {
+    static std::map<std::string, TexturePtr> kept;
+    TexturePtr& t = kept[name];
+    if (!t) {
+        if (name == "map_atlas") t = picture_atlas();
+        else if (name == "globe_halo") t = halo_picture();
+        else if (name == "clear") t = make_texture("clear", Image(4, 4));  // arrows and play are their pictures alone
+        else t = make_picture(name);
+    }
+    return t;
+}
+
 SkinPtr make_skin(std::string name) {
     auto s = std::make_shared<Skin>();
     s->name = std::move(name);
@@ -318,7 +333,7 @@ void build_map_screen(Engine& engine) {
     camera.background = Vec4(0.03f, 0.09f, 0.16f, 1.0f);
     engine.create("light").add<KeyLight>().view = &view;
 
-    TexturePtr chart = make_picture("background_map");
+    TexturePtr chart = picture("background_map");
     Object& backdrop = engine.create("backdrop", &view);
     const Screen& screen = engine.screen();
     auto chart_material = make_material("map_backdrop", ShaderKind::Unlit, Vec4(0.8f, 0.84f, 0.9f, 1.0f), chart);
@@ -329,7 +344,7 @@ void build_map_screen(Engine& engine) {
     backdrop.set_layer(kLayerIgnoreRaycast);
 
     Object& halo = engine.create("halo", &pivot);
-    auto air = make_material("globe_halo", ShaderKind::Additive, Vec4(1.0f), halo_picture());
+    auto air = make_material("globe_halo", ShaderKind::Additive, Vec4(1.0f), picture("globe_halo"));
     air->double_sided = true;
     halo.add<MeshRenderer>(halo_mesh(), air);
 
@@ -342,7 +357,7 @@ void build_map_screen(Engine& engine) {
     display.add<MeshRenderer>(globe_mesh(), make_material("globe", ShaderKind::Lit));
     display.add<Collider>(Collider::sphere(kGlobeRadius));
 
-    TexturePtr atlas = picture_atlas();
+    TexturePtr atlas = picture("map_atlas");
     auto owned = make_material("marker_owned", ShaderKind::Unlit, Vec4(1.0f), atlas);
     auto locked = make_material("marker_locked", ShaderKind::Unlit, Vec4(0.36f, 0.4f, 0.5f, 1.0f), atlas);
     auto frame = make_material("marker_frame", ShaderKind::Lit);
@@ -389,16 +404,14 @@ void build_map_screen(Engine& engine) {
     screen_logic.rotationRate = 3600.0f;
     screen_logic.speed = 1500.0f;
 
-    screen_logic.dugl = make_picture("arrow_left");
-    screen_logic.dugd = make_picture("arrow_right");
-    screen_logic.dugme = make_picture("play");
-    screen_logic.lobanja = make_picture("skull");
-    screen_logic.loc = make_picture("lock");
+    screen_logic.dugl = picture("arrow_left");
+    screen_logic.dugd = picture("arrow_right");
+    screen_logic.dugme = picture("play");
+    screen_logic.lobanja = picture("skull");
+    screen_logic.loc = picture("lock");
 
     const Vec4 ink(0.97f, 0.95f, 0.88f, 1.0f), gold(1.0f, 0.86f, 0.45f, 1.0f);
-    // Arrows and the play button are their pictures alone.
-    Image clear_pixels(4, 4);
-    TexturePtr clear = make_texture("clear", std::move(clear_pixels));
+    TexturePtr clear = picture("clear");
     SkinPtr main = make_skin("map");
     main->button.normal = main->button.hover = main->button.active = StyleState{clear, ink};
     main->label.alignment = TextAnchor::UpperCenter;
@@ -407,9 +420,9 @@ void build_map_screen(Engine& engine) {
     SkinPtr shop = make_skin("map_buy");
     shop->button.alignment = TextAnchor::MiddleCenter;
     shop->button.bold = true;
-    shop->button.normal = StyleState{make_picture("button"), ink};
-    shop->button.hover = StyleState{make_picture("button_hover"), Vec4(1.0f)};
-    shop->button.active = StyleState{make_picture("button_pressed"), Vec4(0.85f, 0.92f, 1.0f, 1.0f)};
+    shop->button.normal = StyleState{picture("button"), ink};
+    shop->button.hover = StyleState{picture("button_hover"), Vec4(1.0f)};
+    shop->button.active = StyleState{picture("button_pressed"), Vec4(0.85f, 0.92f, 1.0f, 1.0f)};
     shop->button.border = 18.0f;
     shop->label.normal.text_color = ink;
     SkinPtr figures = make_skin("map_figures");
