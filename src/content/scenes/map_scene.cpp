@@ -109,7 +109,7 @@ const Globe& globe() {
 MeshPtr globe_mesh() {
     static const MeshPtr mesh = [] {
         const Globe& g = globe();
-        MeshBuilder sphere = icosphere(5, 1.0f, Colour(1.0f));
+        MeshBuilder sphere = icosphere(4, 1.0f, Colour(1.0f));
         MeshBuilder out;
         for (const MeshBuilder::Triangle& t : sphere.triangles()) {
             Vec3 p[3];
