@@ -1,8 +1,9 @@
 #include "content/scenes/game_scenes.h"
 
 #include "content/scenes/demo_scene.h"
-#include "content/scenes/language_scene.h"
 #include "content/scenes/hangar_scene.h"
+#include "content/scenes/language_scene.h"
+#include "content/scenes/map_scene.h"
 #include "content/scenes/match_scene.h"
 #include "content/scenes/startup_scenes.h"
 
@@ -19,6 +20,7 @@ void register_game(Engine& engine) {
     register_match_scene(engine);
     register_language_scene(engine);
     register_hangar_scene(engine);
+    register_map_scene(engine);
 }
 
 }  // namespace sk::content
