@@ -2,6 +2,7 @@
 
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/match_scene.h"
+#include "content/scenes/ranks_scene.h"
 
 #include "platform/core/engine.h"
 #include "vocabulary/vocabulary.h"
@@ -14,6 +15,7 @@ void register_game(Engine& engine) {
     // A showcase flight for screenshots, the render smoke test and the frame-rate benchmark.
     register_demo_scene(engine);
     register_match_scene(engine);
+    register_ranks_scene(engine);
 }
 
 }  // namespace sk::content
