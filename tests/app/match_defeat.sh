@@ -17,9 +17,11 @@ echo "$OUT"
 echo "$OUT" | grep -q "^scene=ranks " || { echo "the match did not end in the rank screen"; exit 1; }
 grep -q '"texture":"defeat"' "$DIR/defeat_gui.jsonl" || { echo "no defeat picture was drawn"; exit 1; }
 first=$(grep -m1 '"texture":"defeat"' "$DIR/defeat_gui.jsonl" | sed 's/.*"frame":\([0-9]*\).*/\1/')
-frames=$(echo "$OUT" | sed 's/.*frames=\([0-9]*\).*/\1/')
+# The rank screen draws its background from the frame after the one that asked for it.
+shown=$(grep -m1 '"texture":"background_ranks"' "$DIR/defeat_gui.jsonl" | sed 's/.*"frame":\([0-9]*\).*/\1/')
+[ -n "$shown" ] || { echo "the rank screen was never drawn"; exit 1; }
 # The rank screen is asked for 6 s (360 frames) after the defeat was reached.
-gap=$((frames - first))
+gap=$((shown - first))
 [ "$gap" -ge 355 ] && [ "$gap" -le 370 ] || { echo "rank screen $gap frames after the defeat picture"; exit 1; }
 DUMP=$("$BIN" --store "$DIR/defeat.db" --dump-store)
 echo "$DUMP"

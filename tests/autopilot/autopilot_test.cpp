@@ -66,8 +66,11 @@ Outcome fly_match(std::uint64_t seed, int rank, int plane, int map, float limit_
             if (out.won || out.lost) out.ended_at = engine.now();
         }
         if (out.ended_at < 0.0f && engine.now() > limit_seconds) break;
+        // The match is over once the rank screen has taken its place.
+        if (engine.scene_name() == vocab::scene::ranks) break;
     }
-    if (engine.missing_scene() == vocab::scene::ranks) out.rank_screen_at = engine.now();
+    if (engine.scene_name() == vocab::scene::ranks || engine.missing_scene() == vocab::scene::ranks)
+        out.rank_screen_at = engine.now();
     out.skulls = s.get_int(vocab::key::skul);
     out.rank1 = s.get_int(vocab::key::rank1);
     out.rank2 = s.get_int(vocab::key::rank2);
