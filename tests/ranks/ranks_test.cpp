@@ -181,7 +181,7 @@ TEST_P(Ladder, ShowsTheRankWithItsInsigniaNameAndForce) {
         insignia += e.kind == GuiKind::Texture && e.texture && e.texture->name.starts_with("rank_");
     EXPECT_EQ(insignia, second ? 2 : 1);
 
-    EXPECT_EQ(picture("captain") != nullptr, c.hint);
+    EXPECT_EQ(picture("captain_hint") != nullptr, c.hint);
     EXPECT_EQ(label(vocab::kTranslatedTexts[9]) != nullptr, c.hint);  // the rules, from the catalogue
 }
 
@@ -216,11 +216,11 @@ TEST_F(RankScreen, EveryRankHasItsOwnNameAndInsignia) {
 
 TEST_F(RankScreen, TheBeginnersHintClosesOnAnyPressForThisVisitOnly) {
     visit({{vocab::key::rank, 0}}, 0.5f, tap_line(20, 300.0f, 200.0f));
-    EXPECT_FALSE(picture("captain"));
+    EXPECT_FALSE(picture("captain_hint"));
     EXPECT_FALSE(label(vocab::kTranslatedTexts[9]));
     EXPECT_EQ(engine.scene_name(), vocab::scene::ranks);  // the press only closed the hint
     visit({}, 0.2f);
-    EXPECT_TRUE(picture("captain"));
+    EXPECT_TRUE(picture("captain_hint"));
 }
 
 // ---------------------------------------------------------------- the rating prompt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "content/art/art.h"
@@ -14,7 +15,8 @@ constexpr float kPi = 3.14159265f;
 
 // Another picture of the kit laid into this one over the rectangle (top-left corner `at`),
 // sampled bilinearly: the reward panel shows the very skull and rocket the game shows elsewhere.
-void paste(Canvas& cv, std::string_view name, vec2 at, vec2 size) {
+template <class Keep>
+void paste(Canvas& cv, std::string_view name, vec2 at, vec2 size, Keep keep) {
     TexturePtr t = make_picture(name);
     if (!t || t->image.empty()) return;
     const Image& img = t->image;
@@ -23,7 +25,7 @@ void paste(Canvas& cv, std::string_view name, vec2 at, vec2 size) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const float u = (float(x) + 0.5f - at.x) / size.x, v = (float(y) + 0.5f - at.y) / size.y;
-            if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
+            if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f || !keep(vec2(u, v))) continue;
             // The image keeps its bottom row first.
             const float sx = u * float(img.width) - 0.5f, sy = (1.0f - v) * float(img.height) - 0.5f;
             const int ix = int(std::floor(sx)), iy = int(std::floor(sy));
@@ -38,6 +40,9 @@ void paste(Canvas& cv, std::string_view name, vec2 at, vec2 size) {
             if (c.a <= 0.0f) continue;
             cv.blend_px(x, y, vec4(glm::vec3(c) / c.a, c.a), 1.0f);
         }
+}
+void paste(Canvas& cv, std::string_view name, vec2 at, vec2 size) {
+    paste(cv, name, at, size, [](vec2) { return true; });
 }
 
 std::vector<vec2> star(vec2 c, float outer, float inner) {
@@ -117,7 +122,7 @@ void draw_background_ranks(Canvas& cv) {
 // line beside the icon of what it pays (skulls above, smart rockets below).
 void draw_rank_reward(Canvas& cv) {
     const vec2 s = cv.size();
-    panel(cv, rgb(0x3f2a66, 0.96f), rgb(0x120a24, 0.97f), rgb(0xffc23a));
+    panel(cv, rgb(0x3f2a66), rgb(0x120a24), rgb(0xffc23a));
     const vec2 c(0.5f * s.x, 0.135f * s.y);
     cv.glow([&](vec2 p) { return sdf::circle(p, c, 0.06f * s.y); }, 0.2f * s.y, rgb(0xffe27a, 0.35f));
     // Laurel sprigs either side of the star: a row of leaves on a curved stem.
@@ -145,13 +150,61 @@ void draw_rank_reward(Canvas& cv) {
     paste(cv, "smart_rocket_icon", vec2(0.255f * s.x, 0.673f * s.y) - vec2(0.5f * icon), vec2(icon));
 }
 
-// The rating prompt's panel: five stars over the request, a rule above the two answers.
+// The rating prompt's panel: the request above, five stars under it, a rule over the answers.
 void draw_rating_panel(Canvas& cv) {
     const vec2 s = cv.size();
-    panel(cv, rgb(0x1f3a66, 0.97f), rgb(0x08111f, 0.98f), rgb(0x7ac8ff));
-    const float r = 0.058f * s.y, step = 2.5f * r;
-    for (int i = 0; i < 5; ++i) gold_star(cv, vec2(0.5f * s.x + float(i - 2) * step, 0.092f * s.y), r, 0.35f);
+    panel(cv, rgb(0x1f3a66), rgb(0x08111f), rgb(0x7ac8ff));
+    const float r = 0.075f * s.y, step = 2.4f * r;
+    for (int i = 0; i < 5; ++i) gold_star(cv, vec2(0.5f * s.x + float(i - 2) * step, 0.6f * s.y), r, 0.35f);
     rule(cv, 0.745f * s.y, 0.12f * s.x, 0.88f * s.x, 0.0025f * s.y, rgb(0x7ac8ff, 0.6f));
+}
+
+// The prompt's answer buttons: a pill that fills its rectangle, so that the large caption the
+// prompt writes on it stays inside. `state` 0 normal, 1 under the pointer, 2 pressed.
+void draw_prompt_button(Canvas& cv, int state) {
+    const vec2 s = cv.size();
+    const float press = state == 2 ? 0.03f * s.y : 0.0f;
+    const vec2 c = s * 0.5f + vec2(0.0f, press);
+    const vec2 half(0.48f * s.x, 0.42f * s.y);
+    auto shape = [&](vec2 p) { return sdf::box(p, c, half, 0.38f * s.y); };
+    vec4 top = rgb(0x5cc8ff), bottom = rgb(0x1c5fc0);
+    if (state == 1) top = lighten(top, 0.3f), bottom = lighten(bottom, 0.2f);
+    if (state == 2) std::swap(top, bottom), top = darken(top, 0.2f);
+    if (state != 2) cv.shadow(shape, vec2(0.0f, 0.04f * s.y), 0.06f * s.y, vec4(0, 0, 0, 0.5f));
+    cv.fill([&](vec2 p) { return shape(p) - 0.03f * s.y; }, rgb(0x0c1a32));
+    cv.fill(shape, Linear{c - vec2(0.0f, half.y), c + vec2(0.0f, half.y), top, bottom});
+    if (state != 2)
+        cv.fill([&](vec2 p) { return sdf::intersect(shape(p) + 0.05f * s.y, p.y - c.y); },
+                Linear{c - vec2(0.0f, half.y), c, vec4(1, 1, 1, 0.4f), vec4(1, 1, 1, 0.05f)});
+    cv.stroke([&](vec2 p) { return shape(p) + 0.04f * s.y; }, 0.025f * s.y, vec4(1, 1, 1, 0.3f));
+}
+
+// The captain of the hints with a speech bubble shaped for the hint's text: the screens write it
+// at a sixth of the screen's width from the left, a third of the portrait's width, so the bubble
+// spans the middle of the picture and its tail points at the captain's mouth. The portrait
+// itself is the kit's captain, lifted off his own bubble.
+void draw_captain_hint(Canvas& cv) {
+    const vec2 s = cv.size();  // 2:1
+    const float u = s.y;
+    auto bubble = [&](vec2 p) {
+        const float body = sdf::box(p, vec2(0.43f * s.x, 0.38f * s.y), vec2(0.23f * s.x, 0.32f * s.y), 0.1f * u);
+        const float tail = sdf::polygon(p, {vec2(0.23f * s.x, 0.44f * s.y), vec2(0.23f * s.x, 0.6f * s.y), vec2(0.185f * s.x, 0.66f * s.y)});
+        return sdf::blend(body, tail, 0.01f * u);
+    };
+    cv.shadow(bubble, vec2(0.0f, 0.015f * u), 0.04f * u, vec4(0, 0, 0, 0.45f));
+    cv.fill([&](vec2 p) { return bubble(p) - 0.012f * u; }, rgb(0x1f2a3a));
+    cv.fill(bubble, Linear{vec2(0, 0.06f * s.y), vec2(0, 0.7f * s.y), rgb(0xffffff), rgb(0xdce6f2)});
+    // The kit's picture keeps its bubble to the right of the portrait: only the portrait is taken
+    // (the head, and the shoulders of the flight suit).
+    const vec2 head(0.15f, 0.43f);
+    paste(cv, "captain", vec2(0.0f), s, [&](vec2 q) {
+        const vec2 p = q * s;
+        const float face = sdf::ellipse(p, head * s, vec2(0.18f * u, 0.25f * u));
+        const float neck = sdf::box(p, vec2(0.15f * s.x, 0.68f * s.y), vec2(0.07f * u, 0.09f * u));
+        // The suit with its outline, not the old bubble's tail beside it.
+        const float suit = sdf::ellipse(p, vec2(0.15f * s.x, 1.02f * s.y), vec2(0.15f * s.x, 0.3f * s.y)) - 0.011f * u;
+        return std::min(std::min(face, neck), suit) < 0.0f;
+    });
 }
 
 }  // namespace
@@ -160,6 +213,10 @@ void add_rank_pictures(const AddPicture& add) {
     add("background_ranks", 640, 360, draw_background_ranks);
     add("rank_reward", 768, 432, draw_rank_reward);
     add("rating_panel", 760, 480, draw_rating_panel);
+    add("captain_hint", 512, 256, draw_captain_hint);
+    add("prompt_button", 256, 128, [](Canvas& c) { draw_prompt_button(c, 0); });
+    add("prompt_button_hover", 256, 128, [](Canvas& c) { draw_prompt_button(c, 1); });
+    add("prompt_button_pressed", 256, 128, [](Canvas& c) { draw_prompt_button(c, 2); });
 }
 
 }  // namespace sk::content::art

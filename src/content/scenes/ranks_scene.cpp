@@ -66,7 +66,7 @@ void build_ranks(Engine& engine) {
     }
     for (std::string_view name : kRankNames) r.tekst.emplace_back(name);
     r.dug = make_picture("next");
-    r.cap = make_picture("captain");
+    r.cap = make_picture("captain_hint");
     r.nagrad = make_picture("rank_reward");
     r.crna = make_picture("rating_panel");
     r.usaforce = kFirstForce;
@@ -93,10 +93,10 @@ void build_ranks(Engine& engine) {
     r.skin2->label.word_wrap = true;
     r.skin2->label.bold = true;
     r.skin2->label.normal.text_color = Vec4(1.0f, 0.9f, 0.55f, 1.0f);
-    r.skin2->button.normal.background = make_picture("button");
-    r.skin2->button.hover.background = make_picture("button_hover");
-    r.skin2->button.active.background = make_picture("button_pressed");
-    r.skin2->button.border = 24.0f;
+    r.skin2->button.normal.background = make_picture("prompt_button");
+    r.skin2->button.hover.background = make_picture("prompt_button_hover");
+    r.skin2->button.active.background = make_picture("prompt_button_pressed");
+    r.skin2->button.border = 48.0f;
 }
 
 }  // namespace
