@@ -7,7 +7,6 @@
 #include "content/scenes/scene_kit.h"
 #include "menus/ranks.h"
 #include "platform/core/engine.h"
-#include "platform/core/renderers.h"
 #include "platform/gui/gui_types.h"
 #include "vocabulary/vocabulary.h"
 
@@ -51,12 +50,8 @@ void build_ranks(Engine& engine) {
     // The catalogue first: a translator replaces its texts before the screen copies them.
     add_catalogue(engine);
 
-    Object& cam = engine.create("MainCamera");
-    cam.set_tag(vocab::tag::main_camera);
-    auto& c = cam.add<Camera>();
-    c.draw_sky = false;
-    c.background = Vec4(0.04f, 0.08f, 0.16f, 1.0f);
-
+    // No camera: the background picture covers the whole screen, and a frame without one costs
+    // no 3D pass.
     Object& screen = engine.create("ranks");
     auto& r = screen.add<menus::ranks>();
     r.poz = make_picture("background_ranks");
