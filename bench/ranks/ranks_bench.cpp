@@ -5,6 +5,8 @@
 // swap) of the rank screen in one of its states: a first-force rank with the beginner's hint,
 // a second-force rank (two insignia and both titles), and the rating prompt over it.
 //
+// BM_EmptyFrame: the same window drawing nothing, the fixed cost of a frame.
+//
 // BM_RankSceneLoad: from asking for the scene to its first frame on screen, with the pictures
 // already in the disk cache (one load has run before): the scene is built, its pictures read
 // and uploaded, its text laid out and the frame presented. Each iteration starts from an empty
@@ -19,7 +21,6 @@
 
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
-#include "platform/core/renderers.h"
 #include "platform/desktop/desktop_frontend.h"
 #include "platform/gl/renderer.h"
 #include "platform/store/store.h"
@@ -36,10 +37,9 @@ struct Window {
 
     Window() {
         sk::content::register_game(engine);
-        engine.register_scene("empty", [](sk::Engine& e) {
-            sk::Object& cam = e.create("MainCamera");
-            cam.add<sk::Camera>().draw_sky = false;
-        });
+        // Nothing to draw: a frame of it is the fixed cost of any frame in this window (clear,
+        // scaling to the window, swap), against which the screen's own cost shows.
+        engine.register_scene("empty", [](sk::Engine& e) { e.create("nothing"); });
         // The hangar is not part of this run; the screen is never left.
         engine.set_url_opener([](const std::string&) {});
         sk::FrontendOptions options;
@@ -94,6 +94,18 @@ void BM_RankScreenFrame(benchmark::State& state) {
     state.counters["draw_calls"] = w.window->renderer().stats().draw_calls;
 }
 
+void BM_EmptyFrame(benchmark::State& state) {
+    Window& w = window();
+    if (!w.window) {
+        state.SkipWithError(("no window: " + w.error).c_str());
+        return;
+    }
+    w.engine.start_scene("empty");
+    for (int i = 0; i < 30; ++i) w.frame();
+    for (auto _ : state) w.frame();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_RankSceneLoad(benchmark::State& state) {
     Window& w = window();
     if (!w.window) {
@@ -116,6 +128,7 @@ void BM_RankSceneLoad(benchmark::State& state) {
 
 // Rank 0 with the beginner's hint; rank 20 of the second force; rank 20 under the prompt.
 BENCHMARK(BM_RankScreenFrame)->Args({0, 0})->Args({20, 0})->Args({20, 1})->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_EmptyFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_RankSceneLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

@@ -121,8 +121,14 @@ void ranks::on_gui() {
     g.current_skin()->label.font_size = H / 20;
     if (const std::string* name = entry(tekst, a)) g.label({float(W / 2 - H / 4), float(3 * H / 4), float(H / 2), float(H / 2)}, *name);
 
+    // The next button shows only its picture, and the hint's close button nothing at all: both
+    // are drawn fully transparent.
+    const glm::vec4 ink = g.color;
+    const glm::vec4 unseen(ink.r, ink.g, ink.b, 0.0f);
     const Rect next{float(5 * W / 6), float(5 * H / 6), float(W / 7), float(H / 7)};
+    g.color = unseen;
     if (t > tim + kNextDelay && g.button(next, "") && !early_press_) engine().load_scene(vocab::scene::nebodrom);
+    g.color = ink;
     if (dug) g.draw_texture(next, dug);
 
     if (b == 0 && a < 1) {
@@ -130,7 +136,9 @@ void ranks::on_gui() {
         g.skin = skin1;
         g.current_skin()->label.font_size = H / 32;
         g.label({float(W / 6), h / 2.7f, w / 4.2f, h}, objas);
+        g.color = unseen;
         if (g.button({0, 0, w, h}, "")) b = 1;
+        g.color = ink;
     }
 
     g.skin = skin2;

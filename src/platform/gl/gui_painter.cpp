@@ -147,6 +147,9 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
     const int default_size = std::max(1, h / 40);
     for (const GuiElement& e : gui) {
         if (e.kind == GuiKind::ScrollBegin || e.kind == GuiKind::ScrollEnd) continue;
+        // Tinted fully transparent it would change no pixel: an invisible button over a whole
+        // screen then costs no fill.
+        if (e.color.a <= 0.0f) continue;
         if (!set_clip(e.clip, w, h)) continue;
         ++stats.gui_elements;
         const StyleState& st = state_of(e);
