@@ -327,10 +327,10 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------- the hidden developer gesture
 
 TEST_F(RankScreen, QuickTapsShowTheRankButtonsAndThenFillTheSkulls) {
-    menus::ranks probe;
-    const int show = probe.taps_rank_buttons, fill = probe.taps_skulls;
+    visit({{vocab::key::rank, 5}, {vocab::key::skul, 7}}, 0.1f);
+    const int show = screen().taps_rank_buttons, fill = screen().taps_skulls;  // as the scene sets them
     ASSERT_LT(show, fill);
-    visit({{vocab::key::rank, 5}, {vocab::key::skul, 7}}, 0.1f, taps_line(1, show));
+    more(0.1f, taps_line(1, show));
     EXPECT_FALSE(button("<"));
     more(0.1f, taps_line(1, show + 1));
     EXPECT_TRUE(button("<"));

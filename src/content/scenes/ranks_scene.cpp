@@ -31,6 +31,9 @@ const std::array<std::string_view, 28> kRankNames = {
 
 namespace {
 
+constexpr int kTapsForRankButtons = 7;
+constexpr int kTapsForSkulls = 12;
+
 // Buttons drawn under a picture of their own, or not at all, show nothing of themselves.
 TexturePtr clear_picture() {
     static const TexturePtr t = make_texture("clear", Image(4, 4));
@@ -67,6 +70,9 @@ void build_ranks(Engine& engine) {
     r.usaforce = kFirstForce;
     r.serbiaforce = kSecondForce;
     r.store_host = SK_STORE_HOST;
+    // The developer's gesture: far more quick taps at one place than any player makes by chance.
+    r.taps_rank_buttons = kTapsForRankButtons;
+    r.taps_skulls = kTapsForSkulls;
 
     // Titles and names: centred, bold, a warm white that stands out from the sky.
     r.skin = make_skin("ranks");
