@@ -49,6 +49,15 @@ SkinPtr make_skin(const char* name) {
     return s;
 }
 
+// The screen's pictures are shown at about their own size or larger on the screens the game
+// meets, so smaller copies are hardly ever sampled; making them is most of the cost of the
+// screen's first frame on a software renderer (each picture's copies cost the same there).
+TexturePtr screen_picture(const std::string& name) {
+    TexturePtr t = make_picture(name);
+    if (t) t->mipmaps = false;
+    return t;
+}
+
 void build_ranks(Engine& engine) {
     // The catalogue first: a translator replaces its texts before the screen copies them.
     add_catalogue(engine);
@@ -57,16 +66,16 @@ void build_ranks(Engine& engine) {
     // no 3D pass.
     Object& screen = engine.create("ranks");
     auto& r = screen.add<menus::ranks>();
-    r.poz = make_picture("background_ranks");
+    r.poz = screen_picture("background_ranks");
     for (int i = 0; i < menus::ranks::kRankCount; ++i) {
-        TexturePtr insignia = make_picture("rank_" + std::to_string(i));
+        TexturePtr insignia = screen_picture("rank_" + std::to_string(i));
         (i < menus::ranks::kFirstForceRanks ? r.cinovi : r.cinovis).push_back(insignia);
     }
     for (std::string_view name : kRankNames) r.tekst.emplace_back(name);
-    r.dug = make_picture("next");
-    r.cap = make_picture("captain_hint");
-    r.nagrad = make_picture("rank_reward");
-    r.crna = make_picture("rating_panel");
+    r.dug = screen_picture("next");
+    r.cap = screen_picture("captain_hint");
+    r.nagrad = screen_picture("rank_reward");
+    r.crna = screen_picture("rating_panel");
     r.usaforce = kFirstForce;
     r.serbiaforce = kSecondForce;
     r.store_host = SK_STORE_HOST;
@@ -94,9 +103,9 @@ void build_ranks(Engine& engine) {
     r.skin2->label.word_wrap = true;
     r.skin2->label.bold = true;
     r.skin2->label.normal.text_color = Vec4(1.0f, 0.9f, 0.55f, 1.0f);
-    r.skin2->button.normal.background = make_picture("prompt_button");
-    r.skin2->button.hover.background = make_picture("prompt_button_hover");
-    r.skin2->button.active.background = make_picture("prompt_button_pressed");
+    r.skin2->button.normal.background = screen_picture("prompt_button");
+    r.skin2->button.hover.background = screen_picture("prompt_button_hover");
+    r.skin2->button.active.background = screen_picture("prompt_button_pressed");
     r.skin2->button.border = 48.0f;
 }
 
