@@ -5,6 +5,7 @@
 #include "content/scenes/language_scene.h"
 #include "content/scenes/map_scene.h"
 #include "content/scenes/match_scene.h"
+#include "content/scenes/ranks_scene.h"
 #include "content/scenes/startup_scenes.h"
 
 #include "platform/core/engine.h"
@@ -21,6 +22,7 @@ void register_game(Engine& engine) {
     register_language_scene(engine);
     register_hangar_scene(engine);
     register_map_scene(engine);
+    register_ranks_scene(engine);
 }
 
 }  // namespace sk::content
