@@ -2,8 +2,11 @@
 
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/friend_scene.h"
+#include "content/scenes/hangar_scene.h"
 #include "content/scenes/language_scene.h"
+#include "content/scenes/map_scene.h"
 #include "content/scenes/match_scene.h"
+#include "content/scenes/ranks_scene.h"
 #include "content/scenes/startup_scenes.h"
 
 #include "platform/core/engine.h"
@@ -19,6 +22,9 @@ void register_game(Engine& engine) {
     register_match_scene(engine);
     register_friend_scene(engine);
     register_language_scene(engine);
+    register_hangar_scene(engine);
+    register_map_scene(engine);
+    register_ranks_scene(engine);
 }
 
 }  // namespace sk::content
