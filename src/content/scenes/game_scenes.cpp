@@ -1,7 +1,9 @@
 #include "content/scenes/game_scenes.h"
 
+#include "content/scenes/back_keys.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/match_scene.h"
+#include "content/scenes/tutorial_scene.h"
 
 #include "platform/core/engine.h"
 #include "vocabulary/vocabulary.h"
@@ -14,6 +16,8 @@ void register_game(Engine& engine) {
     // A showcase flight for screenshots, the render smoke test and the frame-rate benchmark.
     register_demo_scene(engine);
     register_match_scene(engine);
+    register_tutorial_scenes(engine);
+    install_back_keys(engine);
 }
 
 }  // namespace sk::content

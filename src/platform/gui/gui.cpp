@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/input/input_state.h"
 
@@ -32,9 +33,12 @@ void Gui::begin_pass(const InputState& input, int width, int height) {
     width_ = width;
     height_ = height;
     elements_.clear();
+    top_.clear();
+    on_top_ = false;
     frames_.clear();
     color = glm::vec4(1.0f);
     skin = nullptr;
+    blocked = false;
 
     glm::vec2 p(input.pointer.x, float(height) - input.pointer.y);
     down_ = input.pointer_down;
@@ -52,6 +56,9 @@ void Gui::begin_pass(const InputState& input, int width, int height) {
 
 void Gui::end_pass() {
     frames_.clear();
+    elements_.insert(elements_.end(), std::make_move_iterator(top_.begin()), std::make_move_iterator(top_.end()));
+    top_.clear();
+    on_top_ = false;
     if (up_ || (!held_ && !down_)) press_live_ = false;
 }
 
@@ -67,7 +74,7 @@ bool Gui::visible_at(glm::vec2 p) const {
 }
 
 GuiElement& Gui::record(GuiKind kind, const Rect& screen, std::string_view text, const GuiStyle& style) {
-    GuiElement& e = elements_.emplace_back();
+    GuiElement& e = on_top_ ? top_.emplace_back() : elements_.emplace_back();
     e.kind = kind;
     e.rect = screen;
     e.text = std::string(text);
@@ -93,9 +100,9 @@ bool Gui::button(const Rect& r, std::string_view text, const GuiStyle& style) {
     bool began_here = press_live_ && s.contains(press_at_.x, press_at_.y) && visible_at(press_at_);
     bool released = up_ || (down_ && !held_);
     GuiElement& e = record(GuiKind::Button, s, text, style);
-    e.hovered = over;
-    e.held = held_ && began_here;
-    e.pressed = released && began_here && over && !dragged_;
+    e.hovered = over && !blocked;
+    e.held = held_ && began_here && !blocked;
+    e.pressed = released && began_here && over && !dragged_ && !blocked;
     return e.pressed;
 }
 
@@ -145,7 +152,7 @@ Rect Gui::window(int id, const Rect& r, const std::function<void(int)>& contents
 
 glm::vec2 Gui::begin_scroll_view(const Rect& position, glm::vec2 scroll, const Rect& view) {
     Rect s = place(position);
-    bool began_inside = press_live_ && s.contains(press_at_.x, press_at_.y);
+    bool began_inside = press_live_ && s.contains(press_at_.x, press_at_.y) && !blocked;
     if (began_inside && held_ && (drag_delta_.x != 0.0f || drag_delta_.y != 0.0f)) {
         scroll -= drag_delta_;  // the contents follow the finger
         if (glm::length(pointer_ - press_at_) > kDragThreshold) dragged_ = true;
