@@ -45,11 +45,12 @@ Image draw_captain_with_bubble() {
             const float top = float(src.height - 1 - y);  // rows of an Image run bottom first
             for (int x = 0; x < sw; ++x) {
                 const std::uint8_t* p = src.at(x, y);
-                bool keep = top > 229.0f;  // below that bubble
-                if (x < 126) keep = keep || sdf::polygon(vec2(float(x) + 0.5f, top + 0.5f), old_tail) > 1.5f;
-                // Where his shoulder meets that bubble: the olive of the jacket and its outline
-                // stay, the bubble's white and its blue-black outline go.
-                else if (top > 185.0f) keep = keep || (p[1] >= p[2] && p[1] + 8 >= p[0] && p[0] < 200);
+                // Where his shoulder meets that bubble and its tail, the olive of the jacket and
+                // its outline stay; the bubble's white and its blue-black outline go.
+                const bool near_bubble = (x >= 126 && top > 140.0f) ||
+                                         sdf::polygon(vec2(float(x) + 0.5f, top + 0.5f), old_tail) < 1.5f;
+                const bool jacket = p[1] >= p[2] && p[1] + 8 >= p[0] && p[0] < 200;
+                const bool keep = x < 126 ? (!near_bubble || jacket) : (top > 229.0f || (top > 140.0f && jacket));
                 if (keep) over(img.at(dx0 + x, y), p);
             }
         }
