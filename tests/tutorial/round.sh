@@ -1,0 +1,164 @@
+#!/bin/sh
+# The whole game from a fresh store, as a player taps through it: launch, the frame-rate test,
+# the language picker, the controls screen, the rank screen, the hangar, the map screen, the
+# tutorial and the first match (flown by --autopilot), round to the chooser; then a second launch
+# from the same store that skips the frame-rate test and the tutorial, buys a plane with the
+# skulls won if there are enough, plays a match from the chooser and comes round again. The
+# stored keys are checked after each screen by replaying the same deterministic run up to it.
+# The first stretch also runs in a window with the same --dt, and its GUI log must match.
+#
+# Usage: round.sh SKELVARION WORKDIR
+# Exit 77 (skipped) while the build has no rank screen, hangar or map screen yet.
+set -eu
+BIN=$1
+DIR=$2
+mkdir -p "$DIR"
+W=1280
+H=720
+SEED=5
+
+for s in ranks nebodrom mapa jezik kontrole "rez provera"; do
+  out=$("$BIN" --headless --frames 1 --store "$DIR/probe.db" --scene "$s" 2>/dev/null || true)
+  case "$out" in
+    "scene=$s frames=1 "*) ;;
+    *) echo "skipped: the scene \"$s\" is not in this build yet"; exit 77 ;;
+  esac
+done
+
+# Where a player taps, in pixels from the bottom-left of a 1280 x 720 screen:
+# GO   the confirm, next and play buttons, which share the lower-right corner of every menu
+#      screen (language picker and controls screen at (2.45W/3, 7.5H/9, W/6, H/7), rank
+#      screen, hangar and map screen at (5W/6, 5H/6, W/7, H/7));
+# LEFT the left tenth of the screen, low, below every button of the match: every explanation
+#      of the tutorial goes on with it, the one about firing only with it;
+# PLAY the chooser's "PLAY" (W/4, H/2.5, W/2, H/8);
+# NEXT the hangar's right arrow (9W/10 - H/5, H/2, H/5, H/7), BUY its "BUY" (W/2 - W/14, 6H/7, W/7, H/8).
+GO="$((W * 9 / 10)) $((H - H * 9 / 10))"
+LEFT="$((W / 20)) $((H - H * 97 / 100))"
+PLAY="$((W / 2)) $((H - H * 46 / 100))"
+NEXT="$((W * 9 / 10 - H / 10)) $((H - H / 2 - H / 14))"
+BUY="$((W / 2)) $((H - H * 6 / 7 - H / 16))"
+
+# taps FIRST STEP LAST X Y: one tap every STEP frames.
+taps() {
+  awk -v a="$1" -v s="$2" -v b="$3" -v x="$4" -v y="$5" \
+    'BEGIN { for (f = a; f <= b; f += s) printf "{\"frame\":%d,\"tap\":[%d,%d]}\n", f, x, y }'
+}
+# The frame at which a GUI log first shows TEXT (a label or button text), or nothing.
+first_frame() {
+  grep -m1 -F "\"text\":\"$2\"" "$1" | sed 's/^{"frame":\([0-9]*\),.*/\1/'
+}
+# run STORE SCRIPT FRAMES GUILOG [more flags]
+run() {
+  store=$1 script=$2 frames=$3 log=$4
+  shift 4
+  "$BIN" --headless --autopilot --seed $SEED --store "$store" --input-script "$script" --frames "$frames" \
+    --gui-log "$log" "$@" 2>/dev/null
+}
+key() {  # key STORE NAME -> value ("" when absent)
+  "$BIN" --store "$1" --dump-store | awk -F'\t' -v k="$2" '$1 == k { print $3 }'
+}
+expect() {  # expect STORE NAME VALUE WHEN
+  v=$(key "$1" "$2")
+  [ "$v" = "$3" ] || { echo "after $4: \"$2\" is \"$v\", expected \"$3\""; exit 1; }
+}
+fresh() { rm -f "$1" "$1-wal" "$1-shm"; }
+
+# ---------------------------------------------------------------- first launch
+N1=$((60 * 60 * 8))
+{ taps 40 40 $N1 $GO; taps 60 40 $N1 $LEFT; } | sort -t: -k2 -n > "$DIR/first.jsonl"
+fresh "$DIR/first.db"
+OUT=$(run "$DIR/first.db" "$DIR/first.jsonl" $N1 "$DIR/first_gui.jsonl")
+echo "first launch: $OUT"
+echo "$OUT" | grep -q "^scene=room " || { echo "the first launch did not come round to the chooser"; exit 1; }
+
+# Replays up to each screen: the keys as they stand when it shows.
+check_at() {  # check_at TEXT WHEN then "KEY VALUE" pairs
+  text=$1 when=$2
+  shift 2
+  f=$(first_frame "$DIR/first_gui.jsonl" "$text")
+  [ -n "$f" ] || { echo "$when never showed \"$text\""; exit 1; }
+  fresh "$DIR/replay.db"
+  run "$DIR/replay.db" "$DIR/first.jsonl" $((f + 1)) "$DIR/replay_gui.jsonl" > /dev/null
+  while [ $# -ge 2 ]; do
+    expect "$DIR/replay.db" "$1" "$2" "$when"
+    shift 2
+  done
+}
+check_at "RANK 1" "the first rank screen" jezik 18 rezac 1 ratee 1 tutorial ""
+check_at "SPEED" "the first hangar visit" avionce0 1 trelo 1 tutorial ""
+check_at "The blue arrow shows the position of the enemy plane" "the map screen's play" mapep 0 solo 1 tutorial ""
+# One frame after the last explanation the first match has started.
+last=$(grep -F '"text":"You have completed the tutorial' "$DIR/first_gui.jsonl" | tail -1 | sed 's/^{"frame":\([0-9]*\),.*/\1/')
+[ -n "$last" ] || { echo "the tutorial never ended"; exit 1; }
+fresh "$DIR/replay.db"
+OUT=$(run "$DIR/replay.db" "$DIR/first.jsonl" $((last + 2)) "$DIR/replay_gui.jsonl")
+echo "$OUT" | grep -q "^scene=igra " || { echo "the tutorial's last press did not start the match: $OUT"; exit 1; }
+expect "$DIR/replay.db" tutorial 1 "the tutorial's end"
+expect "$DIR/replay.db" solo 1 "the tutorial's end"
+expect "$DIR/first.db" ratee 2 "the first match"
+expect "$DIR/first.db" trelo 2 "the first match"
+r1=$(key "$DIR/first.db" rank1)
+r2=$(key "$DIR/first.db" rank2)
+case "$r1/$r2" in
+  "/1" | "0/1" | "-1/" | "-1/0") ;;
+  *) echo "the first match booked rank1=$r1 rank2=$r2"; exit 1 ;;
+esac
+
+# The same stretch in the window with the same frame time draws the same GUI.
+N_WINDOW=2400
+WINDOW="$BIN --windowed ${W}x$H --dt 0.016666668 --autopilot --seed $SEED --store $DIR/window.db
+  --input-script $DIR/first.jsonl --frames $N_WINDOW --gui-log $DIR/window_gui.jsonl"
+fresh "$DIR/window.db"
+fresh "$DIR/headless.db"
+if [ -n "${DISPLAY:-}" ]; then
+  $WINDOW > /dev/null 2>&1 || true
+elif command -v xvfb-run > /dev/null; then
+  xvfb-run -a -s "-screen 0 1920x1080x24" $WINDOW > /dev/null 2>&1 || true
+fi
+if [ -s "$DIR/window_gui.jsonl" ]; then
+  run "$DIR/headless.db" "$DIR/first.jsonl" $N_WINDOW "$DIR/headless_gui.jsonl" --dt 0.016666668 > /dev/null
+  cmp -s "$DIR/headless_gui.jsonl" "$DIR/window_gui.jsonl" ||
+    { echo "the window's GUI log differs from the headless one"; diff "$DIR/headless_gui.jsonl" "$DIR/window_gui.jsonl" | head; exit 1; }
+else
+  echo "note: no window could be opened; the window comparison was left out"
+fi
+
+# ---------------------------------------------------------------- second launch
+cp "$DIR/first.db" "$DIR/second.db"
+skulls=$(key "$DIR/second.db" skul)
+N2=$((60 * 60 * 8))
+# A dry run on a copy finds when the hangar and the chooser show.
+cp "$DIR/first.db" "$DIR/dry.db"
+taps 40 40 $N2 $GO > "$DIR/dry.jsonl"
+run "$DIR/dry.db" "$DIR/dry.jsonl" 1200 "$DIR/dry_gui.jsonl" > /dev/null
+hangar=$(first_frame "$DIR/dry_gui.jsonl" "SPEED")
+[ -n "$hangar" ] || { echo "the second launch never reached the hangar"; exit 1; }
+if grep -q -F "The blue arrow shows" "$DIR/dry_gui.jsonl"; then echo "the tutorial showed again"; exit 1; fi
+{
+  taps 40 40 $N2 $GO
+  taps $((hangar + 6)) 1000000 $((hangar + 6)) $NEXT
+  taps $((hangar + 14)) 1000000 $((hangar + 14)) $BUY
+} | sort -t: -k2 -n > "$DIR/second.jsonl"
+cp "$DIR/first.db" "$DIR/dry2.db"
+run "$DIR/dry2.db" "$DIR/second.jsonl" 2400 "$DIR/dry2_gui.jsonl" > /dev/null
+chooser=$(first_frame "$DIR/dry2_gui.jsonl" "PLAY WITH FRIEND")
+[ -n "$chooser" ] || { echo "the second launch never reached the chooser"; exit 1; }
+{ cat "$DIR/second.jsonl"; taps $((chooser + 10)) 1000000 $((chooser + 10)) $PLAY; } | sort -t: -k2 -n > "$DIR/second_play.jsonl"
+OUT=$(run "$DIR/second.db" "$DIR/second_play.jsonl" $N2 "$DIR/second_gui.jsonl")
+echo "second launch: $OUT"
+echo "$OUT" | grep -q "^scene=room " || { echo "the second launch did not come round to the chooser"; exit 1; }
+if grep -q -F "The blue arrow shows" "$DIR/second_gui.jsonl"; then echo "the tutorial showed again"; exit 1; fi
+expect "$DIR/second.db" rezac 1 "the second launch"
+expect "$DIR/second.db" tutorial 1 "the second launch"
+expect "$DIR/second.db" solo 1 "the chooser's PLAY"
+expect "$DIR/second.db" trelo 4 "the second launch"
+expect "$DIR/second.db" ratee 4 "the second launch"
+owned=$(key "$DIR/second.db" avionce1)
+if [ "$owned" = "1" ]; then
+  expect "$DIR/second.db" avionb 1 "buying plane 1"
+  [ "$(key "$DIR/second.db" skul)" -lt "$skulls" ] || { echo "plane 1 was bought for nothing"; exit 1; }
+else
+  echo "note: $skulls skulls were not enough for plane 1"
+fi
+echo "the round is complete"
