@@ -5,6 +5,7 @@
 // files' place unchanged:
 //  - the component sits on its own scene object, inactive until the chooser activates it (and
 //    the camera object the scene gives the chooser as `cam`); from then on it owns the screen;
+//  - the scene sets nothing on it but `look`, the pictures and skin of its panel;
 //  - it leaves only by loading a scene: the chooser "room" again, after storing "solo" = 1, or
 //    (networked) the match "igra" with the connection kept and "solo" = 0;
 //  - while it is active it answers the back key's object message (kBackMessage) with its own

@@ -39,7 +39,9 @@ PLAY="$((W / 2)) $((H - H * 46 / 100))"
 NEXT="$((W * 9 / 10 - H / 10)) $((H - H / 2 - H / 14))"
 BUY="$((W / 2)) $((H - H * 6 / 7 - H / 16))"
 
-# taps FIRST STEP LAST X Y: one tap every STEP frames.
+# taps FIRST STEP LAST X Y: one tap every STEP frames. 45 frames is not a whole divisor of the
+# tutorial's 5 s and 10 s flights, so a tap does not land on the very frame an explanation opens
+# and every explanation shows for a moment.
 taps() {
   awk -v a="$1" -v s="$2" -v b="$3" -v x="$4" -v y="$5" \
     'BEGIN { for (f = a; f <= b; f += s) printf "{\"frame\":%d,\"tap\":[%d,%d]}\n", f, x, y }'
@@ -66,7 +68,7 @@ fresh() { rm -f "$1" "$1-wal" "$1-shm"; }
 
 # ---------------------------------------------------------------- first launch
 N1=$((60 * 60 * 8))
-{ taps 40 40 $N1 $GO; taps 60 40 $N1 $LEFT; } | sort -t: -k2 -n > "$DIR/first.jsonl"
+{ taps 45 45 $N1 $GO; taps 67 45 $N1 $LEFT; } | sort -t: -k2 -n > "$DIR/first.jsonl"
 fresh "$DIR/first.db"
 OUT=$(run "$DIR/first.db" "$DIR/first.jsonl" $N1 "$DIR/first_gui.jsonl")
 echo "first launch: $OUT"
@@ -130,13 +132,13 @@ skulls=$(key "$DIR/second.db" skul)
 N2=$((60 * 60 * 8))
 # A dry run on a copy finds when the hangar and the chooser show.
 cp "$DIR/first.db" "$DIR/dry.db"
-taps 40 40 $N2 $GO > "$DIR/dry.jsonl"
+taps 45 45 $N2 $GO > "$DIR/dry.jsonl"
 run "$DIR/dry.db" "$DIR/dry.jsonl" 1200 "$DIR/dry_gui.jsonl" > /dev/null
 hangar=$(first_frame "$DIR/dry_gui.jsonl" "SPEED")
 [ -n "$hangar" ] || { echo "the second launch never reached the hangar"; exit 1; }
 if grep -q -F "The blue arrow shows" "$DIR/dry_gui.jsonl"; then echo "the tutorial showed again"; exit 1; fi
 {
-  taps 40 40 $N2 $GO
+  taps 45 45 $N2 $GO
   taps $((hangar + 6)) 1000000 $((hangar + 6)) $NEXT
   taps $((hangar + 14)) 1000000 $((hangar + 14)) $BUY
 } | sort -t: -k2 -n > "$DIR/second.jsonl"
