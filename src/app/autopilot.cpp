@@ -72,6 +72,14 @@ bool Autopilot::dodge(Object& plane) {
 Object* Autopilot::pick_goal(Object& plane, bool rack_empty) {
     if (rack_empty)
         if (Object* sphere = engine_.find_first(vocab::tag::dopuna)) return sphere;
+    // A life lost: the nearest health pickup gives every life back.
+    if (auto* rules = plane.get<match::target>(); rules && rules->a > 0) {
+        Object* nearest = nullptr;
+        for (Object* h : engine_.find_all(vocab::tag::zdravlje))
+            if (!nearest || glm::distance(h->position(), plane.position()) < glm::distance(nearest->position(), plane.position()))
+                nearest = h;
+        if (nearest) return nearest;
+    }
     // A pickup close by and not behind is worth the detour.
     for (std::string_view tag : {vocab::tag::lobanja, vocab::tag::stit, vocab::tag::zdravlje})
         for (Object* p : engine_.find_all(tag))
@@ -103,9 +111,71 @@ void Autopilot::steer(Object& plane, Vec3 goal) {
     const float heading = std::atan2(d.x, d.z) * kDeg;
     const float pitch = std::asin(std::clamp(dy, -1.0f, 1.0f)) * kDeg;  // the pitch parameter: nose up is positive
     InputState& in = engine_.input();
-    // The controller turns by twice the axis value toward targets it then eases to.
-    in.axes["Mouse X"] = std::clamp(delta_angle(fly->yy1, heading), -6.0f, 6.0f) / 2.0f;
-    in.axes["Mouse Y"] = std::clamp(pitch - fly->xx1, -4.0f, 4.0f) / 2.0f;
+    if (in.platform == PlatformKind::Desktop) {
+        // The controller turns by twice the axis value toward targets it then eases to.
+        in.axes["Mouse X"] = std::clamp(delta_angle(fly->yy1, heading), -6.0f, 6.0f) / 2.0f;
+        in.axes["Mouse Y"] = std::clamp(pitch - fly->xx1, -4.0f, 4.0f) / 2.0f;
+        return;
+    }
+    if (in.platform == PlatformKind::Android && fly->okretanje == 1) {
+        // Tilt: the bank of the device turns, its pitch away from the level hold climbs.
+        lift();
+        const float d_heading = delta_angle(fly->yy, heading);
+        const float d_pitch = pitch - fly->xx;
+        in.acceleration.x = std::clamp(d_heading / 30.0f, -1.0f, 1.0f);
+        in.acceleration.y = -0.65f - std::clamp(d_pitch / 30.0f, -0.35f, 0.35f);
+        return;
+    }
+    // A finger dragged over the screen moves the controller's targets; it eases toward them.
+    drag(std::clamp(delta_angle(fly->yyy, heading), -6.0f, 6.0f), std::clamp(pitch - fly->xxx, -4.0f, 4.0f),
+         fly->sensitiv * fly->rotationRatex);
+}
+
+void Autopilot::lift() {
+    InputState& in = engine_.input();
+    for (std::size_t i = 0; i < in.touches.size(); ++i)
+        if (in.touches[i].id == kFinger) {
+            in.touches.erase(in.touches.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    finger_down_ = false;
+}
+
+void Autopilot::drag(float turn, float climb, float gain) {
+    InputState& in = engine_.input();
+    const float w = float(engine_.screen().width), h = float(engine_.screen().height);
+    if (gain <= 0.0f || w <= 0.0f || h <= 0.0f) return;  // steering set to nothing: no finger moves the plane
+    // The controller's gains (landscape and portrait hold the axes differently).
+    const bool landscape = w > h;
+    const glm::vec2 move = landscape ? glm::vec2(turn * w / (1.8f * gain), climb * h / gain)
+                                     : glm::vec2(turn * w / gain, climb * h / (1.8f * gain));
+    // Its area: the middle of the screen, clear of the fire band at the left and the buttons.
+    const glm::vec2 lo(0.3f * w, 0.2f * h), hi(0.85f * w, 0.8f * h);
+    Touch* t = nullptr;
+    for (Touch& f : in.touches)
+        if (f.id == kFinger) t = &f;
+    if (t && t->phase == TouchPhase::Ended) {
+        lift();
+        t = nullptr;
+    }
+    if (!t || !finger_down_) {
+        if (t) lift();
+        finger_ = 0.5f * (lo + hi);
+        in.touches.push_back(Touch{kFinger, finger_, glm::vec2(0.0f), TouchPhase::Began, 1});
+        finger_down_ = true;
+        return;
+    }
+    const glm::vec2 next = finger_ + move;
+    if (next.x < lo.x || next.x > hi.x || next.y < lo.y || next.y > hi.y) {
+        // Out of room: let go this frame and grip again in the middle on the next.
+        t->phase = TouchPhase::Ended;
+        t->delta = glm::vec2(0.0f);
+        finger_down_ = false;
+        return;
+    }
+    t->delta = move;
+    t->position = finger_ = next;
+    t->phase = TouchPhase::Moved;
 }
 
 void Autopilot::drive() {
@@ -115,7 +185,10 @@ void Autopilot::drive() {
     Object* plane = find_plane();
     if (!plane) return;
     auto* fly = plane->get<match::avionokret>();
-    if (!fly || !fly->enabled()) return;  // shot down: wait for the respawn
+    if (!fly || !fly->enabled()) {  // shot down: wait for the respawn
+        if (finger_down_) lift();
+        return;
+    }
     auto* gun = plane->get<combat::ispalaphoton>();
     const bool empty = gun && gun->left() == 0;
 

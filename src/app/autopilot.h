@@ -1,8 +1,10 @@
 // A computer pilot for the player's plane. It plays through the player's own controls (the
-// mouse axes, the fire area, the roll, boost and decoy buttons) and reads the scene only to
+// mouse axes on the desktop; on a phone a dragging finger, or the tilt, as the stored steering
+// mode says; the fire area, the roll, boost and decoy buttons) and reads the scene only to
 // decide: it chases the prey nearest its nose, fires when the aim circle is red, rolls or drops
-// flares when a rocket closes in, goes back to the refill sphere with an empty rack, and picks
-// up skulls and shields on the way. Tests and `--autopilot` use it.
+// flares when a rocket closes in, goes back to the refill sphere with an empty rack, flies to a
+// health pickup once it has lost a life, and picks up skulls and shields on the way. Tests and
+// `--autopilot` use it.
 #pragma once
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -21,17 +23,24 @@ public:
     static constexpr float kDangerRange = 160.0f;   // an enemy rocket this near is dodged
     static constexpr float kSafeHeight = 70.0f;     // above the ground
     static constexpr float kFireInterval = 0.35f;   // s between two shots
+    static constexpr int kFinger = 7;               // the id of the finger it steers with
 
 private:
     Object* find_plane();
     bool dodge(Object& plane);
     Object* pick_goal(Object& plane, bool rack_empty);
     void steer(Object& plane, Vec3 goal);
+    // On a touch screen: the finger moves by what turns the controller's targets toward the
+    // heading and pitch wanted, and lets go to grip again near the edge of its area.
+    void drag(float turn, float climb, float gain);
+    void lift();
     void click(float x_from_left, float y_from_top);
 
     Engine& engine_;
     ObjectRef plane_;
     float last_shot_ = -1e9f;
+    bool finger_down_ = false;
+    glm::vec2 finger_{0.0f};
 };
 
 }  // namespace sk

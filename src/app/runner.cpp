@@ -75,6 +75,8 @@ std::string usage() {
            "  --input-script FILE   per-frame input as JSON lines (see docs/runner.md)\n"
            "  --gui-log FILE        every recorded GUI element of every frame as JSON lines\n"
            "  --windowed WxH        a window of that size instead of fullscreen\n"
+           "  --screen WxH          the screen size of a headless run (default 1280x720)\n"
+           "  --until-scene NAME    stop when the game loads scene NAME, before its first frame\n"
            "  --touch               the mouse acts as one finger, arrow keys tilt; the game behaves as on Android\n"
            "  --screenshot PATH     write the last frame as PNG after --frames N frames (F12 writes one any time)\n"
            "  --autopilot           a computer pilot flies the player's plane through the player's controls\n"
@@ -138,17 +140,19 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
             if (!value(o.gui_log)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
-        } else if (a == "--windowed") {
+        } else if (a == "--windowed" || a == "--screen") {
             if (!value(v)) return std::nullopt;
             std::size_t x = v.find('x');
             long long w = 0, h = 0;
             if (x == std::string::npos || !parse_long(v.substr(0, x), w) || !parse_long(v.substr(x + 1), h) ||
                 w < 64 || h < 64 || w > 16384 || h > 16384) {
-                error = "--windowed needs WIDTHxHEIGHT (64 to 16384 each), not \"" + v + "\"";
+                error = a + " needs WIDTHxHEIGHT (64 to 16384 each), not \"" + v + "\"";
                 return std::nullopt;
             }
-            o.window_width = int(w);
-            o.window_height = int(h);
+            (a == "--screen" ? o.screen_width : o.window_width) = int(w);
+            (a == "--screen" ? o.screen_height : o.window_height) = int(h);
+        } else if (a == "--until-scene") {
+            if (!value(o.until_scene)) return std::nullopt;
         } else {
             error = "unknown flag \"" + a + "\" (see --help)";
             return std::nullopt;
@@ -264,6 +268,12 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
     }
 
     if (options.touch) engine.input().platform = PlatformKind::Android;
+    if (options.screen_width > 0) {
+        // A headless run's screen; a window sets its own when it opens.
+        Screen& sc = engine.screen();
+        sc.width = sc.native_width = options.screen_width;
+        sc.height = sc.native_height = options.screen_height;
+    }
     if (setup) setup(engine, options);
 
     std::unique_ptr<Frontend> frontend;
@@ -301,6 +311,7 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
                 frontend->present(engine);
                 continue;
             }
+            const std::string scene_before = options.until_scene.empty() ? std::string() : engine.scene_name();
             engine.step(dt);
             ++frames;
             if (gui_log.is_open()) log_gui(gui_log, frames - 1, engine.gui().elements());
@@ -313,6 +324,8 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
                 }
             }
             if (engine.quit_requested()) break;
+            if (!options.until_scene.empty() && engine.scene_name() == options.until_scene && scene_before != options.until_scene)
+                break;
         }
         if (frontend && !options.screenshot.empty()) {
             screenshot_taken = frontend->screenshot(options.screenshot);

@@ -30,6 +30,8 @@ struct RunOptions {
     std::string input_script;
     std::string gui_log;
     int window_width = 0, window_height = 0;  // --windowed WxH; 0 = fullscreen
+    int screen_width = 0, screen_height = 0;  // --screen WxH: a headless run's screen; 0 = 1280x720
+    std::string until_scene;        // --until-scene NAME: stop when a load of that scene takes effect
     bool touch = false;             // mouse acts as one finger, Android behaviour
     std::string screenshot;         // PNG written after the last frame (or on F12)
     bool autopilot = false;

@@ -27,8 +27,10 @@ void target::awake() {
     on(std::string(vocab::call::des), [this] { on_des(); });
     on(std::string(vocab::call::destroy_spaceship), [this] { on_shot_down(); });
     on(std::string(vocab::call::spaw), [this] { on_spaw(); });
+    // The notice is kept apart from the respawn count: a plane with fifteen or more lives
+    // would otherwise reach the marker by its fourteenth respawn and be booked a victory.
     on(std::string(vocab::call::viktori1), [this] {
-        b = kWonByNotice;
+        pobeda = 1;
         tim1 = now();
     });
     on(std::string(vocab::call::pray), [this] { object().set_tag(vocab::tag::pray); });
@@ -94,10 +96,10 @@ void target::update() {
     }
 
     // 4. Health: every life back. Not for a plane that is down or a match already decided:
-    // restoring then would undo a defeat (no respawn follows) or wipe the victory notice's
-    // marker in `b`. The pickup stays for the plane to take once it is back.
+    // restoring then would undo a defeat (no respawn follows) or a decided victory. The pickup
+    // stays for the plane to take once it is back.
     if (Object* h = e.find_first(vocab::tag::zdravlje); h && distance(*h, object()) < kPickupReach) {
-        const bool decided = a == -1 || b == kWonByNotice || c == -1;
+        const bool decided = a == -1 || won();
         if (!down_ && !decided) {
             b = 0;
             a = 0;
@@ -107,8 +109,8 @@ void target::update() {
         }
     }
 
-    // 5. Respawn 3 s after a death.
-    if (b < a && t > tim + kRespawnDelay) {
+    // 5. Respawn 3 s after a death; none once the opponent's defeat has been announced.
+    if (b < a && pobeda == 0 && t > tim + kRespawnDelay) {
         call(*this, vocab::call::spaw, net::Target::All);
         ++b;
     }
@@ -133,7 +135,7 @@ void target::update() {
 
     // 10. End after defeat or the victory notice.
     net::Network& n = net::network(e);
-    if ((a == -1 || b == kWonByNotice) && t > tim1 + kEndDelay) n.disconnect();
+    if ((a == -1 || pobeda == 1) && t > tim1 + kEndDelay) n.disconnect();
 
     // 11. Victory by kills.
     if (c >= ran && tutor == 0) {

@@ -29,7 +29,8 @@ public:
     ObjectRef avion;      // the visible model; hidden while dead
     std::string eks;      // explosion template, spawned through the networking package
     int a = 0;            // deaths so far; -1 = defeated
-    int b = 0;            // respawns done; 14 = won by the opponent's defeat
+    int b = 0;            // respawns done
+    int pobeda = 0;       // 1 = won by the opponent's defeat (the "viktori1" notice)
     float tim = 0.0f;     // last death or crash
     float tim1 = 0.0f;    // the defeat, or the victory notice
     int c = 0;            // rocket hits scored; -1 = won by kills
@@ -69,7 +70,6 @@ public:
 
     // ---- tuning of the rules
     static constexpr int kNetworkedLives = 4;
-    static constexpr int kWonByNotice = 14;  // the value of `b` that marks the opponent's defeat
     static constexpr float kRespawnDelay = 3.0f;
     static constexpr float kCrashRay = 50.6f;
     static constexpr float kCrashGrace = 5.0f;
@@ -93,7 +93,7 @@ public:
     void book(MatchResult result);
 
     bool defeated() const { return a == -1; }
-    bool won() const { return b == kWonByNotice || c == -1; }
+    bool won() const { return pobeda == 1 || c == -1; }
     // Shot down or crashed and not yet respawned (the owned copy's view of itself).
     bool down() const { return down_; }
     net::NetworkView* view() const { return view_; }

@@ -8,9 +8,10 @@ DIR=$2
 mkdir -p "$DIR"
 rm -f "$DIR/defeat.db" "$DIR/defeat.db-wal" "$DIR/defeat.db-shm"
 # Every 5 s, a third of a second of stick forward: a dive the terrain avoidance cannot save.
-awk 'BEGIN { for (f = 0; f < 9000; f++) if (f % 300 < 20) printf "{\"frame\":%d,\"axes\":{\"Mouse Y\":-4}}\n", f }' \
+# The health pickups on the way give the lives back twice before the last one is lost.
+awk 'BEGIN { for (f = 0; f < 18000; f++) if (f % 300 < 20) printf "{\"frame\":%d,\"axes\":{\"Mouse Y\":-4}}\n", f }' \
   > "$DIR/dive.jsonl"
-OUT=$("$BIN" --headless --frames 9000 --seed 3 --store "$DIR/defeat.db" --scene igra \
+OUT=$("$BIN" --headless --frames 18000 --until-scene ranks --seed 3 --store "$DIR/defeat.db" --scene igra \
   --set solo=1 --set avionb=0 --set mapep=0 --set rank=5 \
   --input-script "$DIR/dive.jsonl" --gui-log "$DIR/defeat_gui.jsonl" 2>/dev/null)
 echo "$OUT"

@@ -135,6 +135,46 @@ TEST_F(RunnerTest, ScriptedTapPressesAButtonAndTheKeyOutlivesTheSceneChange) {
     EXPECT_NE(log.find("\"pressed\":true"), std::string::npos);
 }
 
+// A headless run can be given another screen, and can stop where a later screen begins even
+// when that screen exists.
+TEST_F(RunnerTest, ScreenSizeAndStopAtASceneThatExists) {
+    struct Leave : Component {
+        void update() override {
+            if (engine().time().frame == 2) engine().load_scene("next");
+        }
+        void on_gui() override { gui().label({0, 0, 100, 20}, "here"); }
+    };
+    auto args = std::vector<std::string>{"skelvarion", "--headless", "--frames", "50", "--store", path("s.db"),
+                                         "--scene", "first", "--screen", "800x600", "--until-scene", "next",
+                                         "--gui-log", path("gui.jsonl")};
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    std::string error;
+    auto options = parse_args(int(argv.size()), argv.data(), error);
+    ASSERT_TRUE(options) << error;
+    std::ostringstream out, err;
+    int width = 0;
+    ASSERT_EQ(run(*options,
+                  [&width](Engine& e, const RunOptions&) {
+                      e.register_scene("first", [](Engine& en) { en.create("first").add<Leave>(); });
+                      e.register_scene("next", [&width](Engine& en) {
+                          width = en.screen().width;
+                          en.create("next");
+                      });
+                  },
+                  nullptr, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str().rfind("scene=next frames=3 ", 0), 0u) << out.str();
+    EXPECT_EQ(width, 800);
+    // The default font size follows the screen: H / 40.
+    EXPECT_NE(read(path("gui.jsonl")).find("\"font_size\":15,"), std::string::npos);
+    for (const char* bad : {"800", "800x", "x600", "10x10", "800x600x2"}) {
+        std::vector<const char*> a{"skelvarion", "--screen", bad};
+        EXPECT_FALSE(parse_args(3, a.data(), error)) << bad;
+    }
+}
+
 TEST_F(RunnerTest, MalformedInputScriptsNameTheLine) {
     const char* cases[] = {
         "{\"frame\": 1, \"tap\": [1]}",      "not json",

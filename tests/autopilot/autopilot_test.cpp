@@ -29,11 +29,20 @@ struct Outcome {
     int rank2 = 0, rank1 = 0;
 };
 
-Outcome fly_match(std::uint64_t seed, int rank, int plane, int map, float limit_seconds) {
+// How the player steers: the mouse on the desktop, or on a phone a dragging finger or the tilt.
+enum class Controls { Mouse, Drag, Tilt };
+
+Outcome fly_match(std::uint64_t seed, int rank, int plane, int map, float limit_seconds,
+                  Controls controls = Controls::Mouse) {
     Engine engine;
     engine.random().reseed(seed);
     content::register_game(engine);
     Store& s = engine.store();
+    if (controls != Controls::Mouse) {
+        engine.input().platform = PlatformKind::Android;
+        s.set_int(vocab::key::okretanje, controls == Controls::Tilt ? 1 : 0);
+        s.set_float(vocab::key::sensitiv, 1.0f);  // what the hangar stores for the first plane
+    }
     s.set_int(vocab::key::solo, 1);
     s.set_int(vocab::key::rank, rank);
     s.set_int(vocab::key::avionb, plane);
@@ -65,9 +74,12 @@ Outcome fly_match(std::uint64_t seed, int rank, int plane, int map, float limit_
             out.lost = rules->defeated();
             if (out.won || out.lost) out.ended_at = engine.now();
         }
+        if (engine.scene_name() == vocab::scene::ranks || engine.missing_scene() == vocab::scene::ranks) {
+            out.rank_screen_at = engine.now();
+            break;
+        }
         if (out.ended_at < 0.0f && engine.now() > limit_seconds) break;
     }
-    if (engine.missing_scene() == vocab::scene::ranks) out.rank_screen_at = engine.now();
     out.skulls = s.get_int(vocab::key::skul);
     out.rank1 = s.get_int(vocab::key::rank1);
     out.rank2 = s.get_int(vocab::key::rank2);
@@ -95,6 +107,27 @@ TEST(Autopilot, WinsByKillsAtTheLowestRankWithinThreeMinutesOnMostSeeds) {
     EXPECT_GE(wins, 6) << wins << " of " << kSeeds;
     EXPECT_GT(skulls, 0);  // skulls dropped by the prey were picked up on the way
 }
+
+// On a phone the same pilot steers as a player there does: by dragging a finger, or by tilting.
+class PhoneControls : public ::testing::TestWithParam<Controls> {};
+
+TEST_P(PhoneControls, WinAtTheLowestRankOnMostSeeds) {
+    constexpr int kSeeds = 4;
+    int wins = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        const Outcome o = fly_match(std::uint64_t(seed), 0, 0, seed % 4, 180.0f, GetParam());
+        wins += o.won;
+        if (o.won) {
+            EXPECT_EQ(o.rank2, 1) << "seed " << seed;
+        }
+    }
+    EXPECT_GE(wins, 3) << wins << " of " << kSeeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Autopilot, PhoneControls, ::testing::Values(Controls::Drag, Controls::Tilt),
+                         [](const ::testing::TestParamInfo<Controls>& i) {
+                             return std::string(i.param == Controls::Drag ? "Drag" : "Tilt");
+                         });
 
 TEST(Autopilot, LosesFarMoreOftenThanItWinsAtTheTopRankWithTheFirstPlane) {
     constexpr int kSeeds = 4;

@@ -113,7 +113,7 @@ TEST_F(Duel, TheLosersDefeatIsTheWinnersVictoryAndBothLeaveSixSecondsAfterTheirE
     const float lost = a.rules().tim1;
     pump(1);
     // B's device runs the notice on its own plane.
-    EXPECT_EQ(b.rules().b, target::kWonByNotice);
+    EXPECT_EQ(b.rules().pobeda, 1);
     const float won = b.rules().tim1;
     EXPECT_GT(won, 0.0f);
     EXPECT_EQ(b.rules().a, 0);
@@ -148,7 +148,7 @@ TEST_F(Duel, AnOpponentBehindItsDecoyStillHearsOfItsVictory) {
     b_hits_a();
     pump();
     ASSERT_EQ(a.rules().a, -1);
-    EXPECT_EQ(b.rules().b, target::kWonByNotice);
+    EXPECT_EQ(b.rules().pobeda, 1);
     run_for(4.0f);  // the decoy ends: prey again on A's device
     EXPECT_EQ(a.copy_of(b)->tag(), vocab::tag::pray);
 }
@@ -169,7 +169,7 @@ TEST_F(Duel, TheVictoryNoticeIsReplayedToADeviceThatJoinsLater) {
     ASSERT_TRUE(late.net().in_room());
     Object* copy = late.copy_of(b);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->get<target>()->b, target::kWonByNotice);
+    EXPECT_EQ(copy->get<target>()->pobeda, 1);
 }
 
 TEST_F(Duel, ADeathShowsOneExplosionOnEachDevice) {

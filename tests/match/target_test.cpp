@@ -56,6 +56,23 @@ INSTANTIATE_TEST_SUITE_P(Match, Lives,
                                            LivesCase{"NetworkedAlwaysFourth", 9, 0, 4}),
                          [](const ::testing::TestParamInfo<LivesCase>& i) { return std::string(i.param.name); });
 
+// Planes 12 to 16 have fifteen lives or more: their fourteenth respawn must stay a respawn and
+// not read as the opponent's defeat.
+TEST_F(Match, TheFourteenthRespawnOfAPlaneWithManyLivesIsNoVictory) {
+    start({.plane = 16});
+    ASSERT_EQ(rules->aviob, 19);
+    for (int death = 1; death <= 15; ++death) {
+        shoot_down();
+        step();
+        run_until(engine.now(), 3.05f);
+        ASSERT_EQ(rules->b, death);
+        ASSERT_FALSE(rules->won()) << "after respawn " << death;
+    }
+    EXPECT_EQ(drawn("viktori"), nullptr);
+    EXPECT_TRUE(net().connected());
+    EXPECT_EQ(engine.store().get_int(vocab::key::rank2), 0);
+}
+
 TEST_F(Match, AShotDownPlaneVanishesAndReturnsToTheSpawnPointThreeSecondsLater) {
     start({.flight = true});
     avionokret* fly = plane->get<avionokret>();
@@ -349,7 +366,7 @@ TEST_F(Match, AHealthPickupNeverUndoesTheVictoryNotice) {
     const float won = rules->tim1;
     place(vocab::tag::zdravlje, plane->position());
     steps(5);
-    EXPECT_EQ(rules->b, target::kWonByNotice);
+    EXPECT_EQ(rules->pobeda, 1);
     run_until(won, 6.05f);
     EXPECT_FALSE(net().connected());
 }

@@ -36,6 +36,7 @@ namespace {
 constexpr int kSpawnPoints = 6;
 constexpr float kSpawnRing = 520.0f;    // spawn points stand this far from the map's centre
 constexpr float kWarningRadius = 1500.0f;
+constexpr int kHealthPickups = 3;
 
 // The map the starter spawns for a stored index: one outside the maps falls back to the first,
 // as the starter's own choice does, so that the scene's sky and centre belong to that map.
@@ -212,6 +213,15 @@ void build_match(Engine& engine) {
         p.set_position(ground_point(*field, x, z, info.spawn_height));
         p.look_at(Vec3(centre.x, p.position().y, centre.z));  // facing the centre, level
         points.emplace_back(&p);
+    }
+
+    // Health pickups on the ring the planes fly, halfway between spawn points: a player who has
+    // lost lives finds one whichever way the match took him. Each is taken once.
+    for (int i = 0; i < kHealthPickups; ++i) {
+        const float a = 6.2831853f * (float(2 * i) + 1.5f) / float(kSpawnPoints);
+        const float x = info.centre.x + 0.8f * kSpawnRing * std::sin(a);
+        const float z = info.centre.z + 0.8f * kSpawnRing * std::cos(a);
+        engine.instantiate(vocab::templ::health, ground_point(*field, x, z, info.spawn_height), Quat(1, 0, 0, 0));
     }
 
     // The refill sphere with its guide arrow.
