@@ -224,6 +224,21 @@ TEST_F(Back, TheRankScreenQuitsOnlyAfterTheQuestion) {
     EXPECT_EQ(engine.scene_name(), vocab::scene::ranks);
 }
 
+TEST_F(Back, TheQuestionStaysOverWhatObjectsMadeAfterItDraw) {
+    engine.start_scene(std::string(vocab::scene::ranks));
+    engine.create("made later").add<Probe>();  // as a match's plane is spawned after the scene
+    engine.step(kDt);
+    escape();
+    const auto& elements = engine.gui().elements();
+    std::size_t later = 0, title = 0;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i].text == "anywhere") later = i;
+        if (elements[i].text == menus::kQuitTitle) title = i;
+    }
+    EXPECT_GT(title, later);
+    EXPECT_EQ(elements.back().text, menus::kQuitNo);
+}
+
 TEST_F(Back, TheMatchPausesWithTimeAndSoundHeldAndResumesWhereItStood) {
     engine.store().set_int(vocab::key::solo, 1);
     engine.start_scene(std::string(vocab::scene::igra));
