@@ -13,7 +13,7 @@ namespace sk::content {
 // through the refill sphere just before the explanation about it, all over the map.
 struct TutorialLayout {
     static constexpr int kMap = 1;              // the loch
-    static constexpr float kAltitude = 450.0f;  // above every hill of the map
+    static constexpr float kAltitude = 320.0f;  // over every hill on the way, by 100 and more
     Vec3 start{300.0f, kAltitude, 300.0f};
     float heading = 45.0f;                      // degrees
     Vec3 prey{1585.0f, kAltitude + 10.0f, 1062.0f};
