@@ -111,5 +111,36 @@ TEST_F(TutorialFlight, EachThingIsAheadWhenItsTurnComesAndTheLastPressStartsTheM
     EXPECT_GT(lowest, 80.0f) << "the rig stays well clear of the hills";
 }
 
+// The weapons are live in their tutorial form: one rocket, and it is smart. Fired on the fire
+// button while the circle is red, it brings the prey down, which leaves a skull; the empty rack
+// shows the way to the refill sphere, and the flight goes on to the first match.
+TEST_F(TutorialFlight, TheSingleRocketFiredAtTheRedCircleBringsThePreyDown) {
+    auto* rack = rig()->get<combat::ispalaphoton>();
+    ASSERT_NE(rack, nullptr);
+    engine.step(kDt);
+    EXPECT_EQ(rack->left(), 1) << "before the tutorial is done the rack holds one rocket";
+    Object* arrow = engine.find_first(vocab::tag::dopuna)->children().front();
+    int a = 0;
+    while ((a = guide()->a) != 3) {
+        if (a == 1) press(640.0f, 360.0f);
+        engine.step(kDt);
+    }
+    ASSERT_LE(rack->angle2, combat::ispalaphoton::kRedBelow) << "the circle is red";
+    const Rect fire = combat::ispalaphoton::fire_button(1280, 720);
+    press(fire.x + fire.w / 2.0f, 720.0f - (fire.y + fire.h / 2.0f));
+    EXPECT_EQ(guide()->a, 4);
+    EXPECT_EQ(rack->left(), 0);
+    for (int i = 0; i < 60 * 4 && engine.count_tag(vocab::tag::pray) > 0; ++i) engine.step(kDt);
+    EXPECT_EQ(engine.count_tag(vocab::tag::pray), 0u) << "the smart rocket hit";
+    EXPECT_EQ(engine.count_tag(vocab::tag::lobanja), 2u) << "the prey left a skull";
+    EXPECT_TRUE(arrow->active_self()) << "the empty rack points the way to the sphere";
+    for (int frame = 0; frame < 60 * 60 && engine.scene_name() == vocab::scene::tutorial; ++frame) {
+        if (menus::tutorial::text_of(guide()->a) >= 0) press(1280.0f / 20.0f, 40.0f);
+        else engine.step(kDt);
+    }
+    EXPECT_EQ(engine.scene_name(), vocab::scene::igra);
+    EXPECT_EQ(engine.store().get_int(vocab::key::tutorial), 1);
+}
+
 }  // namespace
 }  // namespace sk
