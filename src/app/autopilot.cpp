@@ -88,7 +88,9 @@ Object* Autopilot::pick_goal(Object& plane, bool rack_empty) {
     // The prey that is cheapest to reach: near the nose and not too far.
     Object* best = nullptr;
     float best_cost = std::numeric_limits<float>::max();
-    for (Object* p : engine_.find_all(vocab::tag::pray)) {
+    const auto prey = engine_.find_all(vocab::tag::pray);
+    for (Object* p : prey) {
+        if (p == shunned_.get() && engine_.now() < shun_until_ && prey.size() > 1) continue;
         const float cost = nose_angle(plane, p->position()) + glm::distance(p->position(), plane.position()) / 25.0f;
         if (cost < best_cost) {
             best_cost = cost;
@@ -96,6 +98,34 @@ Object* Autopilot::pick_goal(Object& plane, bool rack_empty) {
         }
     }
     return best;
+}
+
+bool Autopilot::breaking_off(Object& plane, Object* goal, Vec3& aim) {
+    const float now = engine_.now();
+    if (now < break_until_) {
+        aim = break_to_;
+        return true;
+    }
+    // The time any prey was last near the nose; a prey ahead resets it.
+    if (off_nose_since_ < 0.0f) off_nose_since_ = now;
+    for (Object* p : engine_.find_all(vocab::tag::pray))
+        if (nose_angle(plane, p->position()) <= kOffNoseAngle) {
+            off_nose_since_ = now;
+            break;
+        }
+    if (!goal || !goal->compare_tag(vocab::tag::pray)) return false;
+    if (now - off_nose_since_ < kOffNoseTime) return false;
+    // Out of the circle: straight on and up, away from that prey, then another one.
+    shunned_ = goal;
+    shun_until_ = now + kShunTime;
+    off_nose_since_ = -1.0f;
+    break_until_ = now + kBreakTime;
+    break_to_ = plane.position() + plane.forward() * 800.0f + Vec3(0.0f, 250.0f, 0.0f);
+    // A hunting enemy keeps to the plane's side through any turn: only speed opens the gap, and
+    // the plane then turns back to meet it nose on.
+    boost_out_ = true;
+    aim = break_to_;
+    return true;
 }
 
 void Autopilot::steer(Object& plane, Vec3 goal) {
@@ -193,7 +223,21 @@ void Autopilot::drive() {
     const bool empty = gun && gun->left() == 0;
 
     Object* goal = pick_goal(*plane, empty);
-    if (goal) steer(*plane, goal->position());
+    Vec3 aim(0.0f);
+    if (breaking_off(*plane, goal, aim)) {
+        steer(*plane, aim);
+        goal = nullptr;
+        if (boost_out_ && fly->brzi == 0) {
+            boost_out_ = false;
+            if (dodge(*plane)) return;
+            const int w = engine_.screen().width, h = engine_.screen().height;
+            const Rect b = match::avionokret::boost_button(w, h);
+            click(b.x + b.w / 2, b.y + b.h / 2);
+            return;
+        }
+    } else if (goal) {
+        steer(*plane, goal->position());
+    }
     if (dodge(*plane)) return;
 
     const int w = engine_.screen().width, h = engine_.screen().height;

@@ -24,11 +24,19 @@ public:
     static constexpr float kSafeHeight = 70.0f;     // above the ground
     static constexpr float kFireInterval = 0.35f;   // s between two shots
     static constexpr int kFinger = 7;               // the id of the finger it steers with
+    // When no prey comes this near the nose for this long, the one chased is inside the plane's
+    // turn: circling after it never ends, so the pilot breaks off, flies out and hunts another.
+    static constexpr float kOffNoseAngle = 35.0f;   // degrees
+    static constexpr float kOffNoseTime = 8.0f;     // s
+    static constexpr float kBreakTime = 4.0f;       // s flown straight out and up
+    static constexpr float kShunTime = 15.0f;       // s the prey broken off from is left alone
 
 private:
     Object* find_plane();
     bool dodge(Object& plane);
     Object* pick_goal(Object& plane, bool rack_empty);
+    // True while breaking off from a prey it could not get onto its nose; sets `aim`.
+    bool breaking_off(Object& plane, Object* goal, Vec3& aim);
     void steer(Object& plane, Vec3 goal);
     // On a touch screen: the finger moves by what turns the controller's targets toward the
     // heading and pitch wanted, and lets go to grip again near the edge of its area.
@@ -39,6 +47,12 @@ private:
     Engine& engine_;
     ObjectRef plane_;
     float last_shot_ = -1e9f;
+    float off_nose_since_ = -1.0f;  // since when no prey has been near the nose
+    ObjectRef shunned_;
+    float shun_until_ = -1.0f;
+    float break_until_ = -1.0f;
+    bool boost_out_ = false;  // the break-off asks for the speed boost to open the distance
+    Vec3 break_to_{0.0f};
     bool finger_down_ = false;
     glm::vec2 finger_{0.0f};
 };

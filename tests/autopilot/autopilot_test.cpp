@@ -129,6 +129,52 @@ INSTANTIATE_TEST_SUITE_P(Autopilot, PhoneControls, ::testing::Values(Controls::D
                              return std::string(i.param == Controls::Drag ? "Drag" : "Tilt");
                          });
 
+// Hits recorded every `every` seconds of a match flown for `seconds` (or until it ends).
+std::vector<int> hits_over_time(std::uint64_t seed, int rank, int plane, int map, float seconds, float every) {
+    Engine engine;
+    engine.random().reseed(seed);
+    content::register_game(engine);
+    Store& s = engine.store();
+    s.set_int(vocab::key::solo, 1);
+    s.set_int(vocab::key::rank, rank);
+    s.set_int(vocab::key::avionb, plane);
+    s.set_int(vocab::key::mapep, map);
+    s.set_int(vocab::key::tutorial, 1);
+    auto pilot = std::make_shared<Autopilot>(engine);
+    engine.add_poller([pilot] { pilot->drive(); });
+    engine.start_scene(std::string(vocab::scene::igra));
+    std::vector<int> hits;
+    ObjectRef mine;
+    float next = every;
+    while (engine.now() < seconds && engine.scene_name() == vocab::scene::igra && engine.missing_scene().empty()) {
+        engine.input().begin_frame();
+        engine.step(kDt);
+        if (!mine)
+            for (Object* o : engine.find_all(vocab::tag::player))
+                if (o->get<match::target>()) mine = o;
+        if (engine.now() >= next) {
+            next += every;
+            const auto* rules = mine ? mine->get<match::target>() : nullptr;
+            if (!rules || rules->won() || rules->defeated()) break;
+            hits.push_back(rules->c);
+        }
+    }
+    return hits;
+}
+
+// A long match at a high rank, where the prey hunt the plane back: the pilot never ends up
+// circling one prey that stays inside its turn, so the hits keep rising as long as it lasts.
+TEST(Autopilot, KeepsScoringThroughALongMatchAtRankTwenty) {
+    for (int seed = 1; seed <= 4; ++seed) {
+        const std::vector<int> hits = hits_over_time(std::uint64_t(seed), 20, 5, seed % 4, 600.0f, 30.0f);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_GE(hits.size(), 6u);  // the match lasts (rank 20 needs many hits; plane 5 has 8 lives)
+        // Every 90 s of it (three samples) brings at least one hit.
+        for (std::size_t i = 3; i < hits.size(); ++i)
+            EXPECT_GT(hits[i], hits[i - 3]) << "no hit from " << 30 * (i - 2) << " s to " << 30 * (i + 1) << " s";
+    }
+}
+
 TEST(Autopilot, LosesFarMoreOftenThanItWinsAtTheTopRankWithTheFirstPlane) {
     constexpr int kSeeds = 4;
     int wins = 0, losses = 0;

@@ -12,6 +12,7 @@
 #include "content/art/art.h"
 #include "content/art/cache.h"
 #include "content/art/canvas.h"
+#include "content/art/pictures_startup.h"
 #include "content/noise/terrain_noise.h"
 
 namespace sk::content {
@@ -1027,6 +1028,7 @@ std::vector<PictureDef> build_defs() {
         vec2 s = c.size();
         c.fill([](vec2) { return -1.0f; }, Radial{s * 0.5f, 0.75f * s.x, rgb(0x000000, 0.55f), rgb(0x000000, 0.85f)});
     });
+    add_startup_pictures(add);
     return d;
 }
 

@@ -3,6 +3,7 @@
 #include "content/scenes/back_keys.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/match_scene.h"
+#include "content/scenes/startup_scenes.h"
 #include "content/scenes/tutorial_scene.h"
 
 #include "platform/core/engine.h"
@@ -12,7 +13,7 @@ namespace sk::content {
 
 void register_game(Engine& engine) {
     // The launch scene comes first; the screens it leads to register themselves as they are built.
-    engine.register_scene(std::string(vocab::scene::launch), [](Engine& e) { e.create("launch"); });
+    register_startup_scenes(engine);
     // A showcase flight for screenshots, the render smoke test and the frame-rate benchmark.
     register_demo_scene(engine);
     register_match_scene(engine);

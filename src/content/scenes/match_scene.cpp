@@ -12,6 +12,7 @@
 #include "content/scenes/scene_kit.h"
 #include "content/scenes/support_templates.h"
 #include "content/sounds/sounds.h"
+#include "localisation/fps.h"
 #include "match/avionokret.h"
 #include "match/kill.h"
 #include "match/match_start.h"
@@ -279,6 +280,13 @@ void build_match(Engine& engine) {
 
     build_radar(engine);
     build_shield_placer(engine);
+
+    // The hidden frame-rate overlay, unlocked by many quick taps.
+    auto overlay_skin = std::make_shared<Skin>();
+    overlay_skin->name = "fps";
+    overlay_skin->label.bold = true;
+    overlay_skin->label.normal.text_color = Vec4(1.0f, 1.0f, 0.6f, 1.0f);
+    engine.create("fps").add<localisation::fps>().skin = overlay_skin;
 
     // The airship over the map's centre; in two matches of three it leaves at once.
     engine.instantiate(vocab::templ::airship, centre + Vec3(0.0f, 120.0f, 0.0f), Quat(1, 0, 0, 0));
