@@ -13,7 +13,9 @@
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_state.h"
+#include "localisation/translator.h"
 #include "platform/store/store.h"
+#include "platform/web/curl_web.h"
 #include "vocabulary/vocabulary.h"
 
 namespace sk {
@@ -80,6 +82,7 @@ std::string usage() {
            "  --touch               the mouse acts as one finger, arrow keys tilt; the game behaves as on Android\n"
            "  --screenshot PATH     write the last frame as PNG after --frames N frames (F12 writes one any time)\n"
            "  --autopilot           a computer pilot flies the player's plane through the player's controls\n"
+           "  --translate-base URL  scheme and host of the web translation endpoint (default: the build's setting)\n"
            "  --help                this list\n"
            "On exit the runner prints: scene=NAME frames=N time=SECONDS objects=COUNT\n";
 }
@@ -138,6 +141,12 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
             if (!value(o.input_script)) return std::nullopt;
         } else if (a == "--gui-log") {
             if (!value(o.gui_log)) return std::nullopt;
+        } else if (a == "--translate-base") {
+            if (!value(o.translate_base)) return std::nullopt;
+            if (o.translate_base.rfind("http://", 0) != 0 && o.translate_base.rfind("https://", 0) != 0) {
+                error = "--translate-base needs an http:// or https:// address, not \"" + o.translate_base + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--windowed" || a == "--screen") {
@@ -268,6 +277,8 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
     }
 
     if (options.touch) engine.input().platform = PlatformKind::Android;
+    engine.set_web(std::make_unique<web::CurlWeb>());
+    if (!options.translate_base.empty()) localisation::set_translate_base(options.translate_base);
     if (options.screen_width > 0) {
         // A headless run's screen; a window sets its own when it opens.
         Screen& sc = engine.screen();

@@ -35,6 +35,7 @@ struct RunOptions {
     bool touch = false;             // mouse acts as one finger, Android behaviour
     std::string screenshot;         // PNG written after the last frame (or on F12)
     bool autopilot = false;
+    std::string translate_base;     // --translate-base: the translation endpoint; "" = the build's
     bool help = false;
 };
 

@@ -106,6 +106,7 @@ TEST_F(RunnerTest, MalformedCommandLinesAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--dt", "0"}, {"--dt", "nan"}, {"--seed", "x"},
         {"--windowed", "800"}, {"--windowed", "10x10"}, {"--set", "=1"}, {"--set", "rank"}, {"--bogus"},
+        {"--translate-base"}, {"--translate-base", "127.0.0.1:8080"}, {"--translate-base", "file:///etc"},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -113,6 +114,12 @@ TEST_F(RunnerTest, MalformedCommandLinesAreRefused) {
         EXPECT_FALSE(err.empty());
     }
     EXPECT_NE(usage().find("--input-script"), std::string::npos);
+    EXPECT_NE(usage().find("--translate-base"), std::string::npos);
+    std::string error;
+    const char* ok[] = {"skelvarion", "--translate-base", "http://127.0.0.1:8080"};
+    auto o = parse_args(3, ok, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->translate_base, "http://127.0.0.1:8080");
 }
 
 TEST_F(RunnerTest, ScriptedTapPressesAButtonAndTheKeyOutlivesTheSceneChange) {

@@ -1,6 +1,8 @@
 // The immediate-mode GUI and its recorder: skins, font sizes, buttons, scroll views, windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gui/gui.h"
 #include "platform/input/input_state.h"
 
@@ -115,10 +117,12 @@ TEST(GuiScroll, TouchDragScrollsClampedAndSuppressesPresses) {
     move.pointer_held = true;
     pass(move);
     EXPECT_FLOAT_EQ(scroll.y, 120.0f);
-    // The row was drawn shifted by the scroll, inside the view's clip.
-    const GuiElement& row = gui.elements()[1];
+    // The row was drawn shifted by the scroll, inside the view's clip (less its scroll bar).
+    const GuiElement& row = *std::find_if(gui.elements().begin(), gui.elements().end(),
+                                          [](const GuiElement& e) { return e.kind == GuiKind::Button; });
     EXPECT_FLOAT_EQ(row.rect.y, 100.0f - 120.0f);
-    EXPECT_EQ(row.clip, view_port);
+    const float bar = std::max(8.0f, float(H) / 60.0f);
+    EXPECT_EQ(row.clip, (Rect{view_port.x, view_port.y, view_port.w - bar, view_port.h}));
     InputState up = at(200, 30);
     up.pointer_up = true;
     pass(up);

@@ -11,6 +11,7 @@
 #include "menus/controles.h"
 #include "platform/ads/ads.h"
 #include "platform/core/renderers.h"
+#include "platform/web/web.h"
 #include "scene_driver.h"
 
 namespace sk::menus {
@@ -247,6 +248,14 @@ TEST_F(Controls, SteeringChoiceIsStoredAtThePressAndMarkedAndNextGoesToTheRankSc
 }
 
 TEST_F(Controls, TranslationBackdropIsABlackCoverWithTranslateAndNothingUnderItAnswers) {
+    // The scene's translation run waits for its first reply all along (a failed one would leave
+    // for the controls screen).
+    struct NeverAnswers final : web::WebService {
+        web::WebRequest get(const std::string&, web::WebCallback) override { return {}; }
+        void poll() override {}
+        std::size_t in_flight() const override { return 0; }
+    };
+    engine.set_web(std::make_unique<NeverAnswers>());
     open(vocab::scene::kon1);
     step();
     EXPECT_TRUE(engine.find_first(vocab::tag::prevod)) << "the run translates the catalogue of this scene";

@@ -1028,6 +1028,33 @@ std::vector<PictureDef> build_defs() {
         vec2 s = c.size();
         c.fill([](vec2) { return -1.0f; }, Radial{s * 0.5f, 0.75f * s.x, rgb(0x000000, 0.55f), rgb(0x000000, 0.85f)});
     });
+    // The language list: its rows, the mark of the chosen one, and the scroll bar.
+    auto list_bar = [](Canvas& c, vec4 top, vec4 bottom, vec4 rim) {
+        vec2 s = c.size();
+        auto shape = [s](vec2 p) { return sdf::box(p, s * 0.5f, s * 0.5f - vec2(0.04f * s.y), 0.3f * s.y); };
+        c.fill(shape, Linear{vec2(0, 0), vec2(0, s.y), top, bottom});
+        c.stroke(shape, 0.05f * s.y, rim);
+    };
+    add("language_list_row", 512, 64, [list_bar](Canvas& c) {
+        list_bar(c, rgb(0x0c2040, 0.28f), rgb(0x06101f, 0.36f), rgb(0x9ad0ff, 0.7f));
+    });
+    add("language_row_lit", 512, 64, [list_bar](Canvas& c) {
+        list_bar(c, rgb(0x3a70b0, 0.35f), rgb(0x1a4070, 0.45f), rgb(0xc8e8ff, 0.6f));
+    });
+    add("language_mark", 512, 64, [list_bar](Canvas& c) {
+        list_bar(c, rgb(0xffc83a, 0.92f), rgb(0xd8680c, 0.92f), rgb(0xfff4c0, 1.0f));
+    });
+    add("scroll_track", 32, 128, [](Canvas& c) {
+        vec2 s = c.size();
+        c.fill([s](vec2 p) { return sdf::box(p, s * 0.5f, s * 0.5f - vec2(0.1f * s.x), 0.4f * s.x); },
+               rgb(0x06101f, 0.6f));
+    });
+    add("scroll_thumb", 32, 64, [](Canvas& c) {
+        vec2 s = c.size();
+        auto shape = [s](vec2 p) { return sdf::box(p, s * 0.5f, s * 0.5f - vec2(0.08f * s.x), 0.42f * s.x); };
+        c.fill(shape, Linear{vec2(0, 0), vec2(s.x, 0), rgb(0xfff0a0), rgb(0xd08a1a)});
+        c.stroke(shape, 0.08f * s.x, rgb(0x4a2e08, 0.8f));
+    });
     add_startup_pictures(add);
     return d;
 }

@@ -188,12 +188,15 @@ Object& build_controls(Engine& engine, bool backdrop) {
 }
 
 void register_controls_scenes(Engine& engine) {
-    engine.register_scene(std::string(vocab::scene::kontrole), [](Engine& e) { build_controls(e, false); });
+    engine.register_scene(std::string(vocab::scene::kontrole), [](Engine& e) {
+        auto& translator = add_translator(e);
+        link_controls(translator, *build_controls(e, false).get<menus::controles>(), false);
+    });
     engine.register_scene(std::string(vocab::scene::kon1), [](Engine& e) {
         // The run translates the catalogue's texts too: it comes first, as in every scene that
         // holds it.
         add_catalogue(e);
-        build_controls(e, true);
+        link_controls(add_translator(e), *build_controls(e, true).get<menus::controles>(), true);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/scenes/back_keys.h"
 #include "content/scenes/demo_scene.h"
+#include "content/scenes/language_scene.h"
 #include "content/scenes/match_scene.h"
 #include "content/scenes/startup_scenes.h"
 #include "content/scenes/tutorial_scene.h"
@@ -17,6 +18,7 @@ void register_game(Engine& engine) {
     // A showcase flight for screenshots, the render smoke test and the frame-rate benchmark.
     register_demo_scene(engine);
     register_match_scene(engine);
+    register_language_scene(engine);
     register_tutorial_scenes(engine);
     install_back_keys(engine);
 }

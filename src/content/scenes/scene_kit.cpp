@@ -8,6 +8,8 @@
 #include "combat/rotmad.h"
 #include "content/meshes/mesh_builder.h"
 #include "localisation/prevod.h"
+#include "localisation/translator.h"
+#include "menus/controles.h"
 #include "platform/core/renderers.h"
 #include "vocabulary/vocabulary.h"
 
@@ -16,8 +18,26 @@ namespace sk::content {
 Object& add_catalogue(Engine& engine) {
     Object& catalogue = engine.create("prevod");
     catalogue.set_tag(vocab::tag::prevod);
-    catalogue.add<localisation::prevod>();
+    auto& texts = catalogue.add<localisation::prevod>();
+    // Its translator comes right after it, so that its start (which puts the stored
+    // translations in place) runs before the screens built later copy the texts.
+    add_translator(engine).prevo = &texts;
     return catalogue;
+}
+
+localisation::Translator& add_translator(Engine& engine) {
+    if (Object* o = engine.find(kTranslatorName))
+        if (auto* t = o->get<localisation::Translator>()) return *t;
+    return engine.create(std::string(kTranslatorName)).add<localisation::Translator>();
+}
+
+void link_controls(localisation::Translator& translator, menus::controles& screen, bool run) {
+    translator.kontr = localisation::ControlsTitles{&screen.object(), &screen.kontrol, &screen.til, &screen.tac};
+    if (run) {
+        // A request starts whenever a < b: the first one, for run index 0, on the first frame.
+        translator.a = -1;
+        translator.b = 0;
+    }
 }
 
 Object& build_model(Engine& engine, Object& root, const Model& model, const MaterialPtr& material) {

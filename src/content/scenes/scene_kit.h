@@ -2,9 +2,17 @@
 // water, a sphere.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "content/meshes/model.h"
 #include "platform/core/engine.h"
+
+namespace sk::localisation {
+class Translator;
+}
+namespace sk::menus {
+class controles;
+}
 
 namespace sk::content {
 
@@ -15,9 +23,19 @@ Object& build_model(Engine& engine, Object& root, const Model& model, const Mate
 // A flat square at height `level` over x0..x1, z0..z1, facing up, its UVs repeating uv_scale times.
 MeshPtr make_water_mesh(float x0, float z0, float x1, float z1, float level, float uv_scale);
 
-// The scene's text catalogue (tagged "prevod"), filled with the English texts. Screens copy
-// their wording from it when their scene starts, so build it before the screens that read it.
+// The scene's text catalogue (tagged "prevod"), filled with the English texts, and the scene's
+// translator linked to it, which puts the stored translations in place when the scene starts.
+// Screens copy their wording from the catalogue when their scene starts, so build it before the
+// screens that read it.
 Object& add_catalogue(Engine& engine);
+
+// The scene's translator (an object of its own named kTranslatorName): the one already built,
+// or a new one. A scene links the screens it serves to it.
+inline constexpr std::string_view kTranslatorName = "translator";
+localisation::Translator& add_translator(Engine& engine);
+// Links the controls screen's titles to the translator. In the translation scene (`run`) the
+// translator walks the twenty texts from the first frame on.
+void link_controls(localisation::Translator& translator, menus::controles& screen, bool run);
 
 // Removes its object `linger` seconds after `watched` has gone: a smoke line outlives its
 // rocket long enough to fade from the sky, then goes.

@@ -11,6 +11,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/core/collider.h"
 #include "platform/store/store.h"
+#include "platform/web/web.h"
 
 namespace sk {
 
@@ -22,7 +23,8 @@ Engine::Engine()
       store_(std::make_unique<MemoryStore>()),
       physics_(std::make_unique<PhysicsWorld>()),
       audio_(std::make_unique<SilentDevice>()),
-      ads_(std::make_unique<NullAds>()) {}
+      ads_(std::make_unique<NullAds>()),
+      web_(std::make_unique<web::OfflineWeb>()) {}
 
 Engine::~Engine() {
     unload_scene();
@@ -40,6 +42,10 @@ void Engine::set_audio(std::unique_ptr<AudioDevice> device) {
 
 void Engine::set_ads(std::unique_ptr<AdService> ads) {
     if (ads) ads_ = std::move(ads);
+}
+
+void Engine::set_web(std::unique_ptr<web::WebService> web) {
+    if (web) web_ = std::move(web);
 }
 
 void Engine::open_url(const std::string& url) {
@@ -312,6 +318,7 @@ void Engine::step(float real_dt) {
         Poller p = pollers_[i].second;
         p();
     }
+    web_->poll();
 
     // A held input: the scene reads the real one's platform, pointer position, tilt and cursor
     // lock, with nothing pressed, held, moved or touched.

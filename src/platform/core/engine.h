@@ -35,6 +35,7 @@ class Store;
 class PhysicsWorld;
 class AudioDevice;
 class AdService;
+namespace web { class WebService; }
 
 struct Time {
     double now = 0.0;          // scaled seconds since the program started
@@ -121,6 +122,10 @@ public:
     // The ad provider; one that never loads until a front-end or test hands the engine another.
     AdService& ads() { return *ads_; }
     void set_ads(std::unique_ptr<AdService> ads);
+    // Web requests, polled once per frame with the other between-frame events. The default
+    // has no network (every request fails); the game executable hands the engine libcurl's.
+    web::WebService& web() { return *web_; }
+    void set_web(std::unique_ptr<web::WebService> web);
     // Opens a web page in the device's browser or store app. Without a front-end that can (a
     // headless run) the address is written as one line on stderr and nothing is opened.
     using UrlOpener = std::function<void(const std::string& url)>;
@@ -227,6 +232,7 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     std::vector<std::uint32_t> one_shots_;
     std::unique_ptr<AdService> ads_;
+    std::unique_ptr<web::WebService> web_;
     UrlOpener url_opener_;
     Screen screen_;
     RenderSettings render_settings_;

@@ -147,6 +147,10 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
     const int default_size = std::max(1, h / 40);
     for (const GuiElement& e : gui) {
         if (e.kind == GuiKind::ScrollBegin || e.kind == GuiKind::ScrollEnd) continue;
+        // What lies wholly outside its clip (rows scrolled out of a list) draws nothing.
+        const Rect& c = e.clip;
+        if (e.rect.x >= c.x + c.w || e.rect.y >= c.y + c.h || e.rect.x + e.rect.w <= c.x || e.rect.y + e.rect.h <= c.y)
+            continue;
         if (!set_clip(e.clip, w, h)) continue;
         ++stats.gui_elements;
         const StyleState& st = state_of(e);

@@ -15,6 +15,8 @@ Rect intersect(const Rect& a, const Rect& b) {
     return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 constexpr float kDragThreshold = 8.0f;  // pixels a press may wander before it counts as a drag
+constexpr float kWheelNotch = 0.1f;     // axis units of one wheel notch
+constexpr float kWheelViewShare = 0.2f; // one notch scrolls a fifth of the view's height
 }  // namespace
 
 Gui::Gui() : default_skin_(std::make_shared<Skin>()) {
@@ -47,10 +49,12 @@ void Gui::begin_pass(const InputState& input, int width, int height) {
     drag_delta_ = (held_ && !down_) ? p - last_pointer_ : glm::vec2(0.0f);
     pointer_ = p;
     last_pointer_ = p;
+    wheel_ = input.axis(kMouseWheelAxis) / kWheelNotch;
     if (down_) {
         press_at_ = p;
         press_live_ = true;
         dragged_ = false;
+        bar_press_ = false;
     }
 }
 
@@ -152,13 +156,42 @@ Rect Gui::window(int id, const Rect& r, const std::function<void(int)>& contents
 
 glm::vec2 Gui::begin_scroll_view(const Rect& position, glm::vec2 scroll, const Rect& view) {
     Rect s = place(position);
-    bool began_inside = press_live_ && s.contains(press_at_.x, press_at_.y) && !blocked;
+    const float max_x = std::max(0.0f, view.w - position.w);
+    const float max_y = std::max(0.0f, view.h - position.h);
+    const Skin& sk = *current_skin();
+
+    // The vertical bar, when the contents are taller than the view.
+    Rect bar{}, thumb{};
+    const bool has_bar = max_y > 0.0f;
+    if (has_bar) {
+        const float bw = sk.vertical_scrollbar.fixed_width > 0.0f ? sk.vertical_scrollbar.fixed_width
+                                                                   : std::max(8.0f, float(height_) / 60.0f);
+        bar = Rect{s.x + s.w - bw, s.y, bw, s.h};
+        const float th_min = sk.vertical_scrollbar_thumb.fixed_height > 0.0f ? sk.vertical_scrollbar_thumb.fixed_height
+                                                                              : bw;
+        const float th = std::clamp(s.h * position.h / view.h, std::min(th_min, s.h), s.h);
+        const float tw = sk.vertical_scrollbar_thumb.fixed_width > 0.0f ? sk.vertical_scrollbar_thumb.fixed_width : bw;
+        thumb = Rect{bar.x + (bw - tw) * 0.5f, bar.y, tw, th};
+
+        if (!blocked && down_ && bar.contains(press_at_.x, press_at_.y) && visible_at(press_at_)) {
+            bar_press_ = true;
+            bar_view_ = s;
+            const float top = bar.y + (bar.h - th) * std::clamp(scroll.y / max_y, 0.0f, 1.0f);
+            bar_grab_ = (press_at_.y >= top && press_at_.y < top + th) ? press_at_.y - top : th * 0.5f;
+        }
+        if (bar_press_ && press_live_ && held_ && bar_view_ == s && bar.h > th) {
+            dragged_ = true;  // a press on the bar presses no button
+            scroll.y = (pointer_.y - bar_grab_ - bar.y) / (bar.h - th) * max_y;
+        }
+        if (!blocked && wheel_ != 0.0f && s.contains(pointer_.x, pointer_.y) && visible_at(pointer_))
+            scroll.y -= wheel_ * kWheelViewShare * position.h;
+    }
+
+    bool began_inside = press_live_ && !bar_press_ && s.contains(press_at_.x, press_at_.y) && !blocked;
     if (began_inside && held_ && (drag_delta_.x != 0.0f || drag_delta_.y != 0.0f)) {
         scroll -= drag_delta_;  // the contents follow the finger
         if (glm::length(pointer_ - press_at_) > kDragThreshold) dragged_ = true;
     }
-    float max_x = std::max(0.0f, view.w - position.w);
-    float max_y = std::max(0.0f, view.h - position.h);
     scroll.x = std::clamp(scroll.x, 0.0f, max_x);
     scroll.y = std::clamp(scroll.y, 0.0f, max_y);
     if (!std::isfinite(scroll.x)) scroll.x = 0.0f;
@@ -166,9 +199,15 @@ glm::vec2 Gui::begin_scroll_view(const Rect& position, glm::vec2 scroll, const R
 
     GuiElement& e = record(GuiKind::ScrollBegin, s, {}, GuiStyle{});
     e.uv = glm::vec4(scroll.x, scroll.y, view.w, view.h);
+    if (has_bar) {
+        thumb.y = bar.y + (bar.h - thumb.h) * (max_y > 0.0f ? scroll.y / max_y : 0.0f);
+        record(GuiKind::Box, bar, {}, sk.vertical_scrollbar);
+        record(GuiKind::Box, thumb, {}, sk.vertical_scrollbar_thumb);
+    }
     Frame f;
     f.offset = glm::vec2(s.x - scroll.x + view.x, s.y - scroll.y + view.y);
-    f.clip = frames_.empty() ? s : intersect(frames_.back().clip, s);
+    Rect shown = has_bar ? Rect{s.x, s.y, s.w - bar.w, s.h} : s;
+    f.clip = frames_.empty() ? shown : intersect(frames_.back().clip, shown);
     frames_.push_back(f);
     return scroll;
 }

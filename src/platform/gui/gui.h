@@ -68,8 +68,12 @@ public:
     Rect window(int id, const Rect& r, const std::function<void(int)>& contents, std::string_view title = {});
     // A scroll view showing `view` (the contents' size, from the view's own corner) through the
     // rectangle `position`. Returns the new scroll position, changed by touch or pointer drags
-    // that began inside and clamped to the contents. Calls until end_scroll_view are offset
-    // by the scroll and clipped to `position`.
+    // that began inside, by the mouse wheel over it and by its scroll bar, clamped to the
+    // contents. Contents taller than the view get a vertical bar at the right edge (the skin's
+    // vertical_scrollbar and vertical_scrollbar_thumb styles; a fixed_width / fixed_height above
+    // 0 sizes them): pressing the bar puts the thumb under the pointer, and it follows while
+    // held. Calls until end_scroll_view are offset by the scroll and clipped to `position`
+    // less the bar.
     glm::vec2 begin_scroll_view(const Rect& position, glm::vec2 scroll, const Rect& view);
     void end_scroll_view();
 
@@ -101,6 +105,10 @@ private:
     bool dragged_ = false;  // the press moved a scroll view: it presses no button
     glm::vec2 last_pointer_{0.0f};
     glm::vec2 drag_delta_{0.0f};  // pointer movement this frame while held, GUI coordinates
+    float wheel_ = 0.0f;          // mouse wheel notches this frame, positive away from the player
+    bool bar_press_ = false;      // the press in progress began on a scroll bar
+    Rect bar_view_{};             // the scroll view whose bar is held (immediate mode: by place)
+    float bar_grab_ = 0.0f;       // where along the thumb it was grabbed, pixels from its top
 };
 
 }  // namespace sk

@@ -37,6 +37,9 @@ struct GuiStyle {
     bool word_wrap = false;
     bool bold = false;
     float border = 8.0f;  // nine-slice border of the background picture, pixels
+    // Scroll bar parts take these as their size when above 0 (width of a bar, size of a thumb).
+    float fixed_width = 0.0f;
+    float fixed_height = 0.0f;
 };
 
 // A skin carries the label and button styles. A font size set on a style stays until changed:
@@ -46,6 +49,9 @@ struct Skin {
     GuiStyle label;
     GuiStyle button;
     GuiStyle box;  // windows and boxes
+    // A scroll view whose contents are taller than it shows this bar at its right edge.
+    GuiStyle vertical_scrollbar;
+    GuiStyle vertical_scrollbar_thumb;
 };
 
 using SkinPtr = std::shared_ptr<Skin>;

@@ -26,6 +26,8 @@ struct Touch {
 // The mouse buttons besides the primary one arrive as keys of these names.
 inline constexpr const char* kMouseRightKey = "mouse right";
 inline constexpr const char* kMouseMiddleKey = "mouse middle";
+// The mouse wheel's turn this frame, a tenth of a unit per notch, positive away from the player.
+inline constexpr const char* kMouseWheelAxis = "Mouse ScrollWheel";
 
 // Key names are lower-case SDL-style names: "space", "v", "escape", "left", "f12", "a"...
 struct InputState {
@@ -58,6 +60,7 @@ struct InputState {
         keys_down.clear();
         axes["Mouse X"] = 0.0f;
         axes["Mouse Y"] = 0.0f;
+        axes[kMouseWheelAxis] = 0.0f;
     }
 };
 
