@@ -1,7 +1,15 @@
 #include "app/input_script.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iostream>
+#include <limits>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -14,12 +22,34 @@ constexpr float kAxisPerPixel = 0.1f;
 namespace {
 using json = nlohmann::json;
 
+// A JSON number as a finite float (1e300 would become infinity).
+bool read_float(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+    out = float(d);
+    return true;
+}
+
+// A JSON whole number that fits an int.
+bool read_int(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<std::uint64_t>();
+        if (v > std::uint64_t(std::numeric_limits<int>::max())) return false;
+        out = int(v);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    const auto v = j.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    out = int(v);
+    return true;
+}
+
 bool read_vec(const json& j, int n, float* out) {
     if (!j.is_array() || int(j.size()) != n) return false;
-    for (int i = 0; i < n; ++i) {
-        if (!j[std::size_t(i)].is_number()) return false;
-        out[i] = j[std::size_t(i)].get<float>();
-    }
+    for (int i = 0; i < n; ++i)
+        if (!read_float(j[std::size_t(i)], out[i])) return false;
     return true;
 }
 
@@ -34,22 +64,63 @@ bool read_strings(const json& j, std::vector<std::string>& out) {
 }  // namespace
 
 bool InputScript::load_file(const std::string& path, std::string& error) {
+    if (path == "-") return load_stream(std::cin, error);
+    // Only a regular file: a device (/dev/zero), a FIFO or a directory would hang, exhaust memory
+    // or read as nothing.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot read input script " + path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "input script " + path + " is not a regular file (give a file, or - for standard input)";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read input script " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return load_text(ss.str(), error);
+    return load_stream(in, error);
 }
 
 bool InputScript::load_text(const std::string& text, std::string& error) {
-    std::istringstream lines(text);
+    std::istringstream in(text);
+    return load_stream(in, error);
+}
+
+bool InputScript::load_stream(std::istream& in, std::string& error) {
     std::string line;
     int number = 0;
-    while (std::getline(lines, line)) {
+    // Lines are read a piece at a time, so a stream without newlines cannot take all memory.
+    auto next_line = [&]() {
+        line.clear();
+        char buf[4096];
+        while (true) {
+            in.getline(buf, sizeof buf);
+            const auto got = std::size_t(in.gcount());
+            if (in.good()) {  // up to and with the newline, which is not kept
+                line.append(buf, got - 1);
+                return true;
+            }
+            if (in.eof()) {  // the last line, without a newline
+                line.append(buf, got);
+                return !line.empty();
+            }
+            if (in.bad()) return false;
+            // The buffer filled before the newline: the same line goes on.
+            line.append(buf, got);
+            if (line.size() > kMaxLineBytes) return true;
+            in.clear();
+        }
+    };
+    while (next_line()) {
         ++number;
+        if (line.size() > kMaxLineBytes) {
+            error = "input script line " + std::to_string(number) + ": longer than " +
+                    std::to_string(kMaxLineBytes) + " bytes";
+            return false;
+        }
         std::size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         auto fail = [&](const std::string& why) {
@@ -86,8 +157,9 @@ bool InputScript::load_text(const std::string& text, std::string& error) {
             } else if (k == "axes") {
                 if (!v.is_object()) return fail("\"axes\" must be an object of numbers");
                 for (auto a = v.begin(); a != v.end(); ++a) {
-                    if (!a.value().is_number()) return fail("axis values must be numbers");
-                    e.axes[a.key()] = a.value().get<float>();
+                    float value = 0;
+                    if (!read_float(a.value(), value)) return fail("axis \"" + a.key() + "\" must be a finite number");
+                    e.axes[a.key()] = value;
                 }
             } else if (k == "accel") {
                 float a[3];
@@ -101,22 +173,33 @@ bool InputScript::load_text(const std::string& text, std::string& error) {
                     return fail("\"platform\" must be desktop, android or ios");
             } else if (k == "touches") {
                 if (!v.is_array()) return fail("\"touches\" must be a list");
+                e.touches.reserve(v.size());
                 for (const auto& t : v) {
-                    if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer())
-                        return fail("each touch needs an integer \"id\"");
+                    // Every field is checked for its type before it is read: a wrong type is an
+                    // error naming the field, never an exception.
+                    const std::string n = "touch " + std::to_string(e.touches.size() + 1);
+                    if (!t.is_object()) return fail(n + " must be an object");
                     TouchEvent te;
-                    te.id = t["id"].get<int>();
-                    te.phase = t.value("phase", std::string("moved"));
-                    if (te.phase != "began" && te.phase != "moved" && te.phase != "stationary" && te.phase != "ended")
-                        return fail("touch phase must be began, moved, stationary or ended");
-                    if (!t.contains("x") || !t.contains("y") || !t["x"].is_number() || !t["y"].is_number())
-                        return fail("each touch needs numbers \"x\" and \"y\"");
-                    te.x = t["x"].get<float>();
-                    te.y = t["y"].get<float>();
-                    if (t.contains("taps")) {
-                        if (!t["taps"].is_number_integer()) return fail("\"taps\" must be a whole number");
-                        te.taps = t["taps"].get<int>();
+                    const auto id = t.find("id");
+                    if (id == t.end() || !read_int(*id, te.id)) return fail(n + ": \"id\" must be a whole number");
+                    const auto x = t.find("x"), y = t.find("y");
+                    if (x == t.end() || y == t.end() || !read_float(*x, te.x) || !read_float(*y, te.y))
+                        return fail(n + ": \"x\" and \"y\" must be finite numbers");
+                    te.phase = TouchPhase::Moved;
+                    if (const auto phase = t.find("phase"); phase != t.end()) {
+                        const std::string* p = phase->is_string() ? phase->get_ptr<const std::string*>() : nullptr;
+                        if (p && *p == "began") te.phase = TouchPhase::Began;
+                        else if (p && *p == "moved") te.phase = TouchPhase::Moved;
+                        else if (p && *p == "stationary") te.phase = TouchPhase::Stationary;
+                        else if (p && *p == "ended") te.phase = TouchPhase::Ended;
+                        else return fail(n + ": \"phase\" must be began, moved, stationary or ended");
                     }
+                    if (const auto taps = t.find("taps"); taps != t.end())
+                        if (!read_int(*taps, te.taps)) return fail(n + ": \"taps\" must be a whole number");
+                    for (auto f = t.begin(); f != t.end(); ++f)
+                        if (f.key() != "id" && f.key() != "x" && f.key() != "y" && f.key() != "phase" &&
+                            f.key() != "taps")
+                            return fail(n + ": unknown field \"" + f.key() + "\"");
                     e.touches.push_back(te);
                 }
             } else {
@@ -126,22 +209,26 @@ bool InputScript::load_text(const std::string& text, std::string& error) {
         if (frame > last_frame_) last_frame_ = frame;
         events_.emplace(frame, std::move(e));
     }
+    if (in.bad()) {
+        error = "input script: reading failed after line " + std::to_string(number);
+        return false;
+    }
     return true;
 }
 
 void InputScript::apply(std::uint64_t frame, InputState& input) {
     input.begin_frame();
     // Fingers: an ended one goes, a began or moved one rests unless moved again this frame.
-    for (std::size_t i = 0; i < input.touches.size();) {
-        Touch& t = input.touches[i];
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
-            input.touches.erase(input.touches.begin() + std::ptrdiff_t(i));
-            continue;
-        }
+    // One pass, in order: a frame with many fingers costs time in proportion to their number.
+    std::erase_if(input.touches,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : input.touches) {
         t.phase = TouchPhase::Stationary;
         t.delta = glm::vec2(0.0f);
-        ++i;
     }
+    // Finger id -> place in input.touches, built on the first touch event of the frame.
+    std::unordered_map<int, std::size_t> finger_at;
+    bool indexed = false;
 
     auto range = events_.equal_range(frame);
     for (auto it = range.first; it != range.second; ++it) {
@@ -177,23 +264,26 @@ void InputScript::apply(std::uint64_t frame, InputState& input) {
         for (const auto& k : e.keys_up) input.keys_held.erase(k);
         for (const auto& [name, value] : e.axes) input.axes[name] = value;
         if (e.has_accel) input.acceleration = e.accel;
+        if (!e.touches.empty() && !indexed) {
+            finger_at.reserve(input.touches.size() + e.touches.size());
+            // The last finger of an id wins, as a search from the back would find it.
+            for (std::size_t i = 0; i < input.touches.size(); ++i) finger_at[input.touches[i].id] = i;
+            indexed = true;
+        }
         for (const TouchEvent& te : e.touches) {
             Touch* found = nullptr;
-            for (Touch& t : input.touches)
-                if (t.id == te.id) found = &t;
             glm::vec2 pos(te.x, te.y);
-            if (!found) {
-                input.touches.push_back(Touch{te.id, pos, glm::vec2(0.0f), TouchPhase::Began, te.taps});
-                found = &input.touches.back();
-            } else {
+            if (auto at = finger_at.find(te.id); at != finger_at.end()) {
+                found = &input.touches[at->second];
                 found->delta = pos - found->position;
                 found->position = pos;
                 found->tap_count = te.taps;
+            } else {
+                finger_at.emplace(te.id, input.touches.size());
+                input.touches.push_back(Touch{te.id, pos, glm::vec2(0.0f), TouchPhase::Began, te.taps});
+                found = &input.touches.back();
             }
-            if (te.phase == "began") found->phase = TouchPhase::Began;
-            else if (te.phase == "moved") found->phase = TouchPhase::Moved;
-            else if (te.phase == "stationary") found->phase = TouchPhase::Stationary;
-            else found->phase = TouchPhase::Ended;
+            found->phase = te.phase;
             // The first finger also drives the pointer, as a touch screen's emulated mouse does.
             if (!e.has_pointer && &input.touches.front() == found) {
                 input.pointer = found->position;

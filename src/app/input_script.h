@@ -12,6 +12,7 @@
 //   {"frame": 60, "accel": [0.1, -0.6, -0.78]}
 #pragma once
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,9 +23,13 @@ namespace sk {
 
 class InputScript {
 public:
-    // Reads the file; false with `error` naming the line for a malformed one.
+    // Reads the file ("-": standard input; anything else must be a regular file); false with
+    // `error` naming the line for a malformed one.
     bool load_file(const std::string& path, std::string& error);
     bool load_text(const std::string& text, std::string& error);
+    bool load_stream(std::istream& in, std::string& error);
+    // Longer lines are an error, so that a stream without newlines cannot take all memory.
+    static constexpr std::size_t kMaxLineBytes = 1 << 20;
 
     // Sets `input` for frame `frame`: clears what lasts one frame, then applies that frame's lines.
     void apply(std::uint64_t frame, InputState& input);
@@ -34,7 +39,7 @@ private:
     struct TouchEvent {
         int id = 0;
         float x = 0, y = 0;
-        std::string phase;  // began, moved, stationary, ended
+        TouchPhase phase = TouchPhase::Moved;
         int taps = 1;
     };
     struct Event {

@@ -1,4 +1,5 @@
 // The game executable: flags, the store, the scenes, and the window (or the headless runner).
+#include <csignal>
 #include <iostream>
 
 #include <memory>
@@ -13,6 +14,9 @@
 #endif
 
 int main(int argc, char** argv) {
+    // A file size limit (ulimit -f) would kill the game on the write that crosses it. Ignored,
+    // that write fails like one on a full disk, which the store survives and reports.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     auto options = sk::parse_args(argc, argv, error);
     if (!options) {

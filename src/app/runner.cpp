@@ -1,8 +1,12 @@
 #include "app/runner.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <ostream>
@@ -27,11 +31,20 @@ bool parse_long(const std::string& s, long long& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// A plain decimal number: an optional minus sign, digits, and an optional fraction ("0.25",
+// "-3", ".5"). No spaces, plus signs, exponents, hexadecimal, "inf" or "nan".
 bool parse_float(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
+    std::size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+    std::size_t digits = 0, dots = 0;
+    for (std::size_t j = i; j < s.size(); ++j) {
+        if (s[j] >= '0' && s[j] <= '9') ++digits;
+        else if (s[j] == '.') ++dots;
+        else return false;
+    }
+    if (digits == 0 || dots > 1 || s.size() > 64) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(out)) return false;
+    return out == 0.0f || std::fabs(out) >= FLT_MIN;  // no denormals
 }
 
 const char* type_name(StoreType t) {
@@ -56,6 +69,30 @@ const char* kind_name(GuiKind k) {
     return "?";
 }
 
+// Store files and scene names may hold any bytes; one entry must stay one line of the dump.
+std::string escaped(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[5];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                    out += buf;
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    return out;
+}
+
 // Strings in the store and the GUI may hold any bytes; the log must stay valid JSON.
 std::string json_text(const std::string& s) {
     return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -63,18 +100,22 @@ std::string json_text(const std::string& s) {
 
 }  // namespace
 
+constexpr float kMinDt = 0.0001f;
+constexpr float kMaxDt = 10.0f;
+constexpr std::uint64_t kHeadlessFrameCap = 60ull * 60 * 60;  // an hour of game time at 60 fps
+
 std::string usage() {
     return "usage: skelvarion [flags]\n"
            "  --headless            no window and no sound; frames are stepped at a fixed frame time\n"
            "  --frames N            stop after N frames\n"
-           "  --dt SECONDS          fixed frame time (headless default 0.016667)\n"
+           "  --dt SECONDS          fixed frame time, 0.0001 to 10 (headless default 0.016667)\n"
            "  --seed N              seed of the game's random source (default 1)\n"
            "  --store PATH          the store file (default: $XDG_DATA_HOME/skelvarion/store.db)\n"
            "  --scene NAME          start in this scene instead of the launch scene\n"
            "  --set KEY=VALUE       write a stored key before the first frame, typed by the key table (repeatable)\n"
            "  --dump-store          print every stored key as key<TAB>type<TAB>value, sorted; with --frames after the run,\n"
            "                        otherwise at once, and exit\n"
-           "  --input-script FILE   per-frame input as JSON lines (see docs/runner.md)\n"
+           "  --input-script FILE   per-frame input as JSON lines (see docs/runner.md); - for standard input\n"
            "  --gui-log FILE        every recorded GUI element of every frame as JSON lines\n"
            "  --windowed WxH        a window of that size instead of fullscreen\n"
            "  --screen WxH          the screen size of a headless run (default 1280x720)\n"
@@ -99,6 +140,15 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
             out = argv[++i];
             return true;
         };
+        // A path or name flag given "" would otherwise quietly mean its default.
+        auto nonempty = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) {
+                error = a + " needs a value, not \"\"";
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--dump-store") o.dump_store = true;
@@ -113,8 +163,8 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
             }
         } else if (a == "--dt") {
             if (!value(v)) return std::nullopt;
-            if (!parse_float(v, o.dt) || o.dt <= 0.0f || o.dt > 10.0f) {
-                error = "--dt needs seconds above 0 and at most 10, not \"" + v + "\"";
+            if (v.starts_with('-') || !parse_float(v, o.dt) || o.dt < kMinDt || o.dt > kMaxDt) {
+                error = "--dt needs seconds from 0.0001 to 10 as a plain decimal number, not \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--seed") {
@@ -126,9 +176,9 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
             }
             o.seed = std::uint64_t(s);
         } else if (a == "--store") {
-            if (!value(o.store_path)) return std::nullopt;
+            if (!nonempty(o.store_path)) return std::nullopt;
         } else if (a == "--scene") {
-            if (!value(o.scene)) return std::nullopt;
+            if (!nonempty(o.scene)) return std::nullopt;
         } else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             std::size_t eq = v.find('=');
@@ -138,9 +188,9 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--input-script") {
-            if (!value(o.input_script)) return std::nullopt;
+            if (!nonempty(o.input_script)) return std::nullopt;
         } else if (a == "--gui-log") {
-            if (!value(o.gui_log)) return std::nullopt;
+            if (!nonempty(o.gui_log)) return std::nullopt;
         } else if (a == "--translate-base") {
             if (!value(o.translate_base)) return std::nullopt;
             if (o.translate_base.rfind("http://", 0) != 0 && o.translate_base.rfind("https://", 0) != 0) {
@@ -148,7 +198,7 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
                 return std::nullopt;
             }
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return std::nullopt;
+            if (!nonempty(o.screenshot)) return std::nullopt;
         } else if (a == "--windowed" || a == "--screen") {
             if (!value(v)) return std::nullopt;
             std::size_t x = v.find('x');
@@ -170,40 +220,105 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
     return o;
 }
 
-bool apply_set(Engine& engine, const std::string& key, const std::string& value, std::string& error) {
+namespace {
+
+// One --set, typed by the key table and ready to write.
+struct TypedSet {
+    std::string key;
+    StoreEntry value;
+};
+
+bool type_set(const std::string& key, const std::string& value, TypedSet& out, std::string& error) {
     auto type = vocab::key_type(key);
     if (!type) {
-        error = "--set: the game stores no key \"" + key + "\"";
+        error = "--set: the game stores no key \"" + escaped(key) + "\"";
         return false;
     }
-    Store& s = engine.store();
+    out.key = key;
+    out.value = StoreEntry{key, *type, 0, 0.0f, {}};
     switch (*type) {
         case StoreType::Int: {
             long long v = 0;
             if (!parse_long(value, v) || v < INT32_MIN || v > INT32_MAX) {
-                error = "--set: \"" + key + "\" holds an int, not \"" + value + "\"";
+                error = "--set: \"" + key + "\" holds an int, not \"" + escaped(value) + "\"";
                 return false;
             }
-            s.set_int(key, std::int32_t(v));
+            out.value.i = std::int32_t(v);
             return true;
         }
         case StoreType::Float: {
-            float v = 0;
-            if (!parse_float(value, v)) {
-                error = "--set: \"" + key + "\" holds a float, not \"" + value + "\"";
+            if (!parse_float(value, out.value.f)) {
+                error = "--set: \"" + key + "\" holds a plain decimal float, not \"" + escaped(value) + "\"";
                 return false;
             }
-            s.set_float(key, v);
             return true;
         }
-        case StoreType::String: s.set_string(key, value); return true;
+        case StoreType::String: out.value.s = value; return true;
     }
     return false;
 }
 
+void write_set(Store& s, const TypedSet& t) {
+    switch (t.value.type) {
+        case StoreType::Int: s.set_int(t.key, t.value.i); break;
+        case StoreType::Float: s.set_float(t.key, t.value.f); break;
+        case StoreType::String: s.set_string(t.key, t.value.s); break;
+    }
+}
+
+// Whether two paths name one file: the same inode when both exist (links included), else the
+// same path once made absolute and normalised.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ea, eb;
+    const auto ca = std::filesystem::weakly_canonical(a, ea), cb = std::filesystem::weakly_canonical(b, eb);
+    if (ea || eb) return a == b;
+    return ca == cb;
+}
+
+// No file the run writes may be the store (or its companions), the input script or another
+// output: a GUI log truncating the store would lose the player's progress.
+bool check_outputs(const RunOptions& o, const std::string& store_path, std::string& error) {
+    std::vector<std::pair<std::string, std::string>> kept = {
+        {"the store", store_path},
+        {"the store's log", store_path + "-wal"},
+        {"the store's index", store_path + "-shm"},
+        {"the store's journal", store_path + "-journal"},
+    };
+    if (!o.input_script.empty() && o.input_script != "-") kept.emplace_back("the input script", o.input_script);
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (!o.gui_log.empty()) outputs.emplace_back("--gui-log", o.gui_log);
+    if (!o.screenshot.empty()) outputs.emplace_back("--screenshot", o.screenshot);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [flag, out] = outputs[i];
+        for (const auto& [what, p] : kept)
+            if (same_file(out, p)) {
+                error = flag + " " + escaped(out) + " is " + what + "; refusing to overwrite it";
+                return false;
+            }
+        for (std::size_t j = 0; j < i; ++j)
+            if (same_file(out, outputs[j].second)) {
+                error = flag + " " + escaped(out) + " is also the file of " + outputs[j].first;
+                return false;
+            }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool apply_set(Engine& engine, const std::string& key, const std::string& value, std::string& error) {
+    TypedSet t;
+    if (!type_set(key, value, t, error)) return false;
+    write_set(engine.store(), t);
+    return true;
+}
+
 void dump_store(Engine& engine, std::ostream& out) {
     for (const StoreEntry& e : engine.store().entries()) {
-        out << e.key << '\t' << type_name(e.type) << '\t';
+        out << escaped(e.key) << '\t' << type_name(e.type) << '\t';
         switch (e.type) {
             case StoreType::Int: out << e.i; break;
             case StoreType::Float: {
@@ -212,7 +327,7 @@ void dump_store(Engine& engine, std::ostream& out) {
                 out << buf;
                 break;
             }
-            case StoreType::String: out << e.s; break;
+            case StoreType::String: out << escaped(e.s); break;
         }
         out << '\n';
     }
@@ -236,44 +351,47 @@ void log_gui(std::ostream& log, std::uint64_t frame, const std::vector<GuiElemen
 
 int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory& frontend_factory,
         std::ostream& out, std::ostream& err) {
+    // Everything that can refuse the run is checked before the first byte is written anywhere:
+    // a refused run leaves the store as it was.
+    const std::string path = options.store_path.empty() ? default_store_path() : options.store_path;
+    std::string error;
+    if (!check_outputs(options, path, error)) {
+        err << error << "\n";
+        return 2;
+    }
+    std::vector<TypedSet> sets(options.sets.size());
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        if (!type_set(options.sets[i].first, options.sets[i].second, sets[i], error)) {
+            err << error << "\n";
+            return 2;
+        }
+    }
+    InputScript script;
+    if (!options.input_script.empty() && !script.load_file(options.input_script, error)) {
+        err << error << "\n";
+        return 2;
+    }
+    std::ofstream gui_log;
+    if (!options.gui_log.empty()) {
+        gui_log.open(options.gui_log, std::ios::binary | std::ios::trunc);
+        if (!gui_log) {
+            err << "cannot write the GUI log " << escaped(options.gui_log) << "\n";
+            return 2;
+        }
+    }
+
     Engine engine;
     engine.random().reseed(options.seed);
-
-    std::string path = options.store_path.empty() ? default_store_path() : options.store_path;
     std::string message;
     if (auto store = SqliteStore::open(path, &message)) {
         engine.set_store(std::move(store));
     } else {
         err << "store: running on defaults; nothing will be saved this session\n";
     }
-
-    for (const auto& [k, v] : options.sets) {
-        std::string error;
-        if (!apply_set(engine, k, v, error)) {
-            err << error << "\n";
-            return 2;
-        }
-    }
+    for (const TypedSet& t : sets) write_set(engine.store(), t);
     if (options.dump_store && options.frames < 0) {
         dump_store(engine, out);
         return 0;
-    }
-
-    InputScript script;
-    if (!options.input_script.empty()) {
-        std::string error;
-        if (!script.load_file(options.input_script, error)) {
-            err << error << "\n";
-            return 2;
-        }
-    }
-    std::ofstream gui_log;
-    if (!options.gui_log.empty()) {
-        gui_log.open(options.gui_log, std::ios::binary | std::ios::trunc);
-        if (!gui_log) {
-            err << "cannot write the GUI log " << options.gui_log << "\n";
-            return 2;
-        }
     }
 
     if (options.touch) engine.input().platform = PlatformKind::Android;
@@ -289,7 +407,6 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
 
     std::unique_ptr<Frontend> frontend;
     if (!options.headless) {
-        std::string error;
         FrontendOptions fo;
         fo.width = options.window_width;
         fo.height = options.window_height;
@@ -315,7 +432,8 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
                 if (!options.input_script.empty()) script.apply(frames, engine.input());
             } else {
                 script.apply(frames, engine.input());
-                if (options.frames < 0 && options.input_script.empty() && frames >= 60ull * 60 * 60) break;
+                // A script does not end a run: without --frames the hour's cap holds for it too.
+                if (options.frames < 0 && frames >= kHeadlessFrameCap) break;
             }
             float dt = fixed_dt > 0.0f ? fixed_dt : (frontend ? frontend->frame_time() : 1.0f / 60.0f);
             if (frontend && frontend->paused()) {
@@ -349,7 +467,7 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
     const std::string& scene = engine.missing_scene().empty() ? engine.scene_name() : engine.missing_scene();
     char time_text[64];
     std::snprintf(time_text, sizeof time_text, "%.3f", engine.time().now);
-    out << "scene=" << scene << " frames=" << frames << " time=" << time_text
+    out << "scene=" << escaped(scene) << " frames=" << frames << " time=" << time_text
         << " objects=" << engine.object_count() << std::endl;
     return 0;
 }

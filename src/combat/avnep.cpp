@@ -24,17 +24,17 @@ void avnep::awake() {
 
 void avnep::start() {
     Store& s = store();
-    skul = s.get_int(vocab::key::skul);
-    brz = 150.0f + 3.0f * float(s.get_int(vocab::key::avionb));
+    skul = vocab::stored_int(s, vocab::key::skul);
+    brz = 150.0f + 3.0f * float(vocab::stored_index(s, vocab::key::avionb, vocab::key::kPlaneCount));
     if (!avioniprom.empty()) {
         const int shown = random().range(int(avioniprom.size()));
         for (std::size_t i = 0; i < avioniprom.size(); ++i)
             if (Object* m = avioniprom[i].get()) m->set_active(int(i) == shown);
     }
-    const int r = s.get_int(vocab::key::rank);
+    const int r = vocab::stored_int(s, vocab::key::rank);
     look += float(r / 10);
     rank = std::min(r, 10);
-    poraz = -s.get_int(vocab::key::rank10);
+    poraz = -vocab::stored_int(s, vocab::key::rank10);
     dopuna = engine().find_first(vocab::tag::dopuna);
     tim = now() - 5.0f;
     vreme -= float(rank);

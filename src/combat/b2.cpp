@@ -14,7 +14,7 @@ void b2::awake() {
 
 void b2::start() {
     vis1 = float(random().range(700));
-    brz = 100.0f + 3.0f * float(store().get_int(vocab::key::avionb));
+    brz = 100.0f + 3.0f * float(vocab::stored_index(store(), vocab::key::avionb, vocab::key::kPlaneCount));
     Object& o = object();
     const Vec3 p = o.position();
     o.set_position({p.x, p.y + vis + vis1, p.z});

@@ -20,7 +20,7 @@ void dirizabl::start() {
         return;
     }
     vis1 = float(random().range(600));
-    brz = 40.0f + 3.0f * float(store().get_int(vocab::key::avionb));
+    brz = 40.0f + 3.0f * float(vocab::stored_index(store(), vocab::key::avionb, vocab::key::kPlaneCount));
     const Vec3 p = o.position();
     o.set_position({p.x, p.y + vis + vis1, p.z});
 }

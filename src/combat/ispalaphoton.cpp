@@ -40,8 +40,8 @@ void ispalaphoton::start() {
     Engine& e = engine();
     if (Object* cat = e.find_first(vocab::tag::prevod))
         if (auto* texts = cat->get<localisation::prevod>()) dopunastring = texts->dopuna;
-    dopunax = store().get_int(vocab::key::dopunax);
-    raketaplus = store().get_int(vocab::key::raketaplus);
+    dopunax = vocab::stored_int(store(), vocab::key::dopunax);
+    raketaplus = vocab::stored_int(store(), vocab::key::raketaplus);
     // Before the tutorial is done the plane carries one rocket, fired from the last slot.
     if (store().get_int(vocab::key::tutorial) == 0) a = std::max(0, static_cast<int>(polozaj.size()) - 1);
     own_materials();

@@ -24,7 +24,7 @@ void nocnaptica::awake() {
 void nocnaptica::start() {
     Object& o = object();
     vis1 = float(random().range(400));
-    brz = 80.0f + 3.0f * float(store().get_int(vocab::key::avionb));
+    brz = 80.0f + 3.0f * float(vocab::stored_index(store(), vocab::key::avionb, vocab::key::kPlaneCount));
     const Vec3 p = o.position();
     o.set_position({p.x, p.y + vis + vis1, p.z});
     krilol = o.find_child(vocab::object_name::wing_left);

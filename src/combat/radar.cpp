@@ -14,7 +14,7 @@ std::vector<ObjectRef> refs(const std::vector<Object*>& objects) {
 }  // namespace
 
 void radar::start() {
-    xx = store().get_int(vocab::key::avionb);
+    xx = vocab::stored_index(store(), vocab::key::avionb, vocab::key::kPlaneCount);
     const int w = screen_width(), h = screen_height();
     if (cam) {
         cam->orthographic_size = range(xx);

@@ -93,7 +93,7 @@ void raketaphoton::start() {
     }
 
     // 5, 6. The count was already lowered by the shot that fired this rocket.
-    plus = store().get_int(vocab::key::raketaplus);
+    plus = vocab::stored_int(store(), vocab::key::raketaplus);
     choose_target();
 
     // 7.

@@ -21,8 +21,9 @@ void avionokret::start() {
     if (!is_owned(object())) return;
     okretanje = store().get_int(vocab::key::okretanje);
     tim = now();
-    brz2 = 150.0f + 4.0f * float(store().get_int(vocab::key::avionb));
-    sensitiv = store().get_float(vocab::key::sensitiv);
+    brz2 = 150.0f + 4.0f * float(vocab::stored_index(store(), vocab::key::avionb, vocab::key::kPlaneCount));
+    // The hangar stores up to about 2 and the controls slider 0.5..1.5; NaN steers nothing.
+    sensitiv = vocab::stored_float(store(), vocab::key::sensitiv, 0.0f, 10.0f, 0.0f);
     // Every plane starts level, whatever the spawn point's pitch and bank.
     const float heading = object().euler_angles().y;
     yy = yyy = yy1 = heading;

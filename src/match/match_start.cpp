@@ -34,11 +34,11 @@ void pocins::awake() {
 void pocins::start() {
     Store& s = store();
     if (s.get_int(vocab::key::music) == 1 && muzika) muzika->set_enabled(false);
-    rank = std::min(s.get_int(vocab::key::rank), kRankCap);
-    const int scale = s.get_int(vocab::key::rezolucija);
-    // Without a measured scale the screen keeps its size.
-    engine().screen().set_resolution(scale * s.get_int(vocab::key::rezx) / 10, scale * s.get_int(vocab::key::rezy) / 10,
-                                     true);
+    rank = std::min(vocab::stored_int(s, vocab::key::rank), kRankCap);
+    // Without a measured scale the screen keeps its size. The ranges keep the products small.
+    const int scale = vocab::stored_int(s, vocab::key::rezolucija);
+    engine().screen().set_resolution(scale * vocab::stored_int(s, vocab::key::rezx) / 10,
+                                     scale * vocab::stored_int(s, vocab::key::rezy) / 10, true);
     engine().screen().sleep_timeout = -1;
     engine().screen().quality_level = 2;
     tim1 = now();

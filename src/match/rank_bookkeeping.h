@@ -3,10 +3,11 @@
 // rank, two victories in a row gain one; the rank stays within 0..27, the handicap within -10..1.
 // Pure arithmetic, so that sequences of results can be checked without a match.
 #pragma once
+#include "vocabulary/vocabulary.h"
 
 namespace sk::match {
 
-inline constexpr int kTopRank = 27;
+inline constexpr int kTopRank = vocab::kTopRank;
 inline constexpr int kLowestHandicap = -10;
 
 // Hits needed for the victory by kills at a stored rank.

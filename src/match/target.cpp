@@ -51,13 +51,15 @@ void target::start() {
         if (Object* cam = e.find_first(vocab::tag::main_camera)) hand_to_camera(*cam, targa.get(), &object());
     spawn = e.find_first(vocab::tag::spawn);
     Store& s = store();
-    const int r = s.get_int(vocab::key::rank);
-    const int plane = s.get_int(vocab::key::avionb);
+    // Through the keys' ranges: an absurd stored rank or plane must not overflow the kill
+    // target, the skull gain or the lives.
+    const int r = vocab::stored_int(s, vocab::key::rank);
+    const int plane = vocab::stored_index(s, vocab::key::avionb, vocab::key::kPlaneCount);
     ran = kills_needed(r);
     dd = s.get_int(vocab::key::solo);
-    skul = s.get_int(vocab::key::skul);
+    skul = vocab::stored_int(s, vocab::key::skul);
     rank = r + 1;
-    rankplus = s.get_int(vocab::key::rankplus);
+    rankplus = vocab::stored_int(s, vocab::key::rankplus);
     aviob = plane + 3;
     mamacb = plane + 4;
 }
@@ -168,9 +170,10 @@ void target::collect_skulls() {
     for (Object* s : e.find_all(vocab::tag::lobanja)) {
         if (s->destroyed() || distance(*s, object()) >= kSkullReach) continue;
         // Stored at once: a skull taken is kept even if the match is lost afterwards.
-        store().set_int(vocab::key::skul, store().get_int(vocab::key::skul) + rank);
+        const std::int32_t balance = vocab::add_saturating(vocab::stored_int(store(), vocab::key::skul), rank);
+        store().set_int(vocab::key::skul, balance);
         e.destroy(s);
-        skul += rank;
+        skul = balance;
         const int w = screen_width(), h = screen_height();
         skra = float(h / 2);
         polx = float(w / 2 - h / 4);
@@ -280,12 +283,12 @@ void target::start_decoy() {
 void target::book(MatchResult result) {
     Store& s = store();
     Progress before;
-    before.rank = s.get_int(vocab::key::rank);
-    before.rank1 = s.get_int(vocab::key::rank1);
-    before.rank2 = s.get_int(vocab::key::rank2);
-    before.rank10 = s.get_int(vocab::key::rank10);
+    before.rank = vocab::stored_int(s, vocab::key::rank);
+    before.rank1 = vocab::stored_int(s, vocab::key::rank1);
+    before.rank2 = vocab::stored_int(s, vocab::key::rank2);
+    before.rank10 = vocab::stored_int(s, vocab::key::rank10);
     before.rankplus = rankplus;
-    before.nagrada = s.get_int(vocab::key::nagrada);
+    before.nagrada = vocab::stored_int(s, vocab::key::nagrada);
     const Booking out = book_result(before, result);
     s.set_int(vocab::key::rank1, out.after.rank1);
     s.set_int(vocab::key::rank2, out.after.rank2);

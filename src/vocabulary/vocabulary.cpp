@@ -1,6 +1,9 @@
 #include "vocabulary/vocabulary.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace sk::vocab {
 
@@ -27,10 +30,11 @@ const std::array<KeyInfo, 41>& fixed_keys() {
 }
 
 namespace {
-// Plain decimal without leading zeros (a lone "0" is fine), as the families are written.
+// Plain decimal without sign or leading zeros (a lone "0" is fine), as the families are written.
 std::optional<int> plain_decimal(std::string_view s) {
     if (s.empty() || s.size() > 9) return std::nullopt;
     if (s.size() > 1 && s[0] == '0') return std::nullopt;
+    if (!std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
     int v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
@@ -51,6 +55,67 @@ std::optional<StoreType> key_type(std::string_view k) {
     for (std::string_view t : kTranslatedTexts)
         if (t == k) return StoreType::String;
     return std::nullopt;
+}
+
+namespace {
+constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
+
+struct RangeInfo {
+    std::string_view key;
+    IntRange range;
+};
+// Keys whose values feed arithmetic, with what their meaning allows. Flags that are only ever
+// compared with one value need no entry.
+constexpr RangeInfo kIntRanges[] = {
+    {key::skul, {0, kIntMax}},
+    {key::rank, {0, kTopRank}},
+    {key::rankplus, {0, kTopRank}},
+    {key::rank1, {-2, 0}},
+    {key::rank2, {0, 2}},
+    {key::rank10, {-10, 1}},
+    {key::nagrada, {0, 1}},
+    {key::raketaplus, {0, kIntMax}},
+    {key::dopunax, {0, kIntMax}},
+    {key::rezolucija, {0, 10}},
+    {key::rezx, {0, kMaxScreenSide}},
+    {key::rezy, {0, kMaxScreenSide}},
+    {key::jezik, {0, kLanguageRows - 1}},
+    {key::aba, {0, kLanguageRows - 1}},
+    {key::trelo, {0, kIntMax}},
+    {key::ratee, {0, kIntMax}},
+};
+}  // namespace
+
+IntRange int_range(std::string_view k) {
+    for (const RangeInfo& r : kIntRanges)
+        if (r.key == k) return r.range;
+    return {kIntMin, kIntMax};
+}
+
+std::int32_t stored_int(const Store& s, std::string_view k) {
+    const IntRange r = int_range(k);
+    return std::clamp(s.get_int(k), r.lo, r.hi);
+}
+
+std::int32_t stored_int(const Store& s, std::string_view k, std::int32_t lo, std::int32_t hi) {
+    return std::clamp(s.get_int(k), lo, hi);
+}
+
+int stored_index(const Store& s, std::string_view k, int count) {
+    const std::int32_t v = s.get_int(k);
+    return v >= 0 && v < count ? int(v) : 0;
+}
+
+float stored_float(const Store& s, std::string_view k, float lo, float hi, float fallback) {
+    const float v = s.get_float(k);
+    if (!std::isfinite(v)) return fallback;
+    return std::clamp(v, lo, hi);
+}
+
+std::int32_t add_saturating(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = std::int64_t(a) + std::int64_t(b);
+    return std::int32_t(std::clamp<std::int64_t>(sum, kIntMin, kIntMax));
 }
 
 }  // namespace sk::vocab

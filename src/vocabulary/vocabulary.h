@@ -5,6 +5,7 @@
 // data format or of what peers exchange: change none of them.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,6 +103,31 @@ struct KeyInfo {
     StoreType type;
 };
 const std::array<KeyInfo, 41>& fixed_keys();
+
+// ---------------------------------------------------------------- reading stored ints safely
+// A store file can hold any int under any key (an old version, a hand edit, a broken disk).
+// What feeds arithmetic is read through the range the key's meaning allows, so that no sum,
+// product or negation can overflow, and balances grow with saturation.
+inline constexpr int kTopRank = 27;            // ranks 0..27, shown as 1..28
+inline constexpr int kLanguageRows = 85;       // rows of the language picker
+inline constexpr int kMaxScreenSide = 16384;   // pixels, the largest native side we accept
+struct IntRange {
+    std::int32_t lo, hi;
+};
+// What an int key may hold ("rank" 0..27, "skul" 0 and up, "avionb" a plane index...); the
+// whole int range for keys without a bound.
+IntRange int_range(std::string_view key);
+// The stored int, clamped into int_range(key): the value arithmetic on it may use.
+std::int32_t stored_int(const Store& s, std::string_view key);
+// The stored int clamped into [lo, hi], for a bound the caller knows better (lo <= hi).
+std::int32_t stored_int(const Store& s, std::string_view key, std::int32_t lo, std::int32_t hi);
+// A stored index into `count` entries ("avionb" a plane, "mapep" a map): one outside
+// 0..count-1 reads 0, the first entry, which is what the match falls back to flying.
+int stored_index(const Store& s, std::string_view key, int count);
+// The stored float clamped into [lo, hi]; NaN or infinity reads as `fallback`.
+float stored_float(const Store& s, std::string_view key, float lo, float hi, float fallback);
+// a + b, held at the int32 bounds instead of overflowing: for balances that grow.
+std::int32_t add_saturating(std::int32_t a, std::int32_t b);
 
 // ---------------------------------------------------------------- scenes
 namespace scene {

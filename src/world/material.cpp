@@ -49,8 +49,9 @@ void material::start() {
         m->set_texture(kFourth, mapa);
         m->set_texture(kPicture, mapa1);
     }
-    x = store().get_float(vocab::key::povecanje);
-    y = store().get_float(vocab::key::lat);
+    // Never written by the game; a stray value must not turn the ground to NaN or to nothing.
+    x = vocab::stored_float(store(), vocab::key::povecanje, -0.5f, 10.0f, 0.0f);
+    y = vocab::stored_float(store(), vocab::key::lat, -90.0f, 90.0f, 0.0f);
     // An empty candidate list keeps the grass the material has.
     if (a == 0 && mat && !zeleno.empty()) mat->set_texture(kGrass, zeleno[std::size_t(random().range(int(zeleno.size())))]);
 }

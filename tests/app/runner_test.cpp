@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "app/runner.h"
 #include "platform/core/engine.h"
@@ -94,7 +95,9 @@ TEST_F(RunnerTest, SetIsTypedByTheKeyTableAndDumpIsSorted) {
 
 TEST_F(RunnerTest, BadSetsAreRefusedBeforeAnythingRuns) {
     const char* cases[] = {"nosuchkey=1", "rank=abc", "rank=1.5", "sensitiv=fast", "avionce17=1", "avionce01=1",
-                           "rank=99999999999"};
+                           "rank=99999999999", "sensitiv= 1.5", "sensitiv=0x1p0", "sensitiv=1e3", "sensitiv=+1",
+                           "sensitiv=inf", "sensitiv=0.0000000000000000000000000000000000000000001", "-1mape=1",
+                           "-0mape=1", "+1mape=1"};
     for (const char* c : cases) {
         std::string err;
         EXPECT_EQ(run_args({"--headless", "--frames", "1", "--store", path("s.db"), "--set", c}, nullptr, &err), 2) << c;
@@ -107,6 +110,12 @@ TEST_F(RunnerTest, MalformedCommandLinesAreRefused) {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--dt", "0"}, {"--dt", "nan"}, {"--seed", "x"},
         {"--windowed", "800"}, {"--windowed", "10x10"}, {"--set", "=1"}, {"--set", "rank"}, {"--bogus"},
         {"--translate-base"}, {"--translate-base", "127.0.0.1:8080"}, {"--translate-base", "file:///etc"},
+        // Empty paths would quietly mean the defaults (the player's own store).
+        {"--store", ""}, {"--input-script", ""}, {"--gui-log", ""}, {"--screenshot", ""}, {"--scene", ""},
+        // Frame times: plain decimal seconds from 0.0001 to 10 only.
+        {"--dt", " 0.1"}, {"--dt", "0.1 "}, {"--dt", "+0.1"}, {"--dt", "-0.1"}, {"--dt", "0x1p-4"}, {"--dt", "1e-2"},
+        {"--dt", "inf"}, {"--dt", "0.00001"}, {"--dt", "0.0000000000000000000000000000000000000000000014"},
+        {"--dt", "11"}, {"--dt", "."}, {"--dt", "0.1.2"},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -120,6 +129,94 @@ TEST_F(RunnerTest, MalformedCommandLinesAreRefused) {
     auto o = parse_args(3, ok, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->translate_base, "http://127.0.0.1:8080");
+}
+
+TEST_F(RunnerTest, PlainDecimalFrameTimesAreTaken) {
+    for (const char* dt : {"0.0001", "0.016", ".5", "10"}) {
+        std::string out, err;
+        EXPECT_EQ(run_args({"--headless", "--frames", "1", "--dt", dt, "--store", path("s.db")}, &out, &err), 0)
+            << dt << ": " << err;
+    }
+}
+
+// No output may land on the store or on what the run reads: a GUI log truncating the store
+// would lose the progress, and the store would then be moved aside as corrupt.
+TEST_F(RunnerTest, OutputsOntoTheStoreOrTheScriptAreRefusedBeforeAnyWrite) {
+    ASSERT_EQ(run_args({"--store", path("s.db"), "--set", "rank=7", "--dump-store"}), 0);
+    write("in.jsonl", "{\"frame\": 0}\n");
+    fs::create_symlink(path("s.db"), path("link.db"));
+    const std::string store_before = read(path("s.db"));
+    const std::vector<std::vector<std::string>> cases = {
+        {"--gui-log", path("s.db")},
+        {"--gui-log", path("s.db-wal")},
+        {"--gui-log", path("s.db-shm")},
+        {"--gui-log", (dir / "." / "s.db").string()},
+        {"--gui-log", path("link.db")},
+        {"--gui-log", path("in.jsonl")},
+        {"--screenshot", path("s.db")},
+        {"--gui-log", path("out.png"), "--screenshot", path("out.png")},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "3",   "--store",        path("s.db"),
+                                         "--set",      "rank=9",   "--input-script", path("in.jsonl")};
+        args.insert(args.end(), c.begin(), c.end());
+        std::string err;
+        EXPECT_EQ(run_args(args, nullptr, &err), 2) << c[1];
+        EXPECT_NE(err.find(c[0]), std::string::npos) << err;
+        EXPECT_EQ(read(path("s.db")), store_before) << c[1];
+        EXPECT_EQ(read(path("in.jsonl")), "{\"frame\": 0}\n");
+        EXPECT_FALSE(fs::exists(path("s.db-wal"))) << c[1];
+    }
+    std::string out;
+    ASSERT_EQ(run_args({"--store", path("s.db"), "--dump-store"}, &out), 0);
+    EXPECT_EQ(out, "rank\tint\t7\n");
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+}
+
+// Every --set and every other check comes before the first write: a refused run stores nothing.
+TEST_F(RunnerTest, ARefusedRunStoresNoneOfItsSets) {
+    write("bad.jsonl", "{\"frame\": 0, \"wiggle\": 1}\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--set", "rank=9", "--set", "rank=x"},
+        {"--set", "rank=9", "--set", "nosuchkey=1"},
+        {"--set", "rank=9", "--input-script", path("bad.jsonl")},
+        {"--set", "rank=9", "--input-script", path("missing.jsonl")},
+        {"--set", "rank=9", "--gui-log", path("no/such/folder/gui.jsonl")},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "1", "--store", path("s.db")};
+        args.insert(args.end(), c.begin(), c.end());
+        std::string err;
+        EXPECT_EQ(run_args(args, nullptr, &err), 2) << c.back();
+        std::string out;
+        ASSERT_EQ(run_args({"--store", path("s.db"), "--dump-store"}, &out), 0);
+        EXPECT_EQ(out, "") << c.back();
+    }
+}
+
+// A stored string (or a scene name) holding a newline or tab must not forge lines or fields.
+TEST_F(RunnerTest, DumpAndExitLineEscapeControlCharacters) {
+    std::string out, err;
+    ASSERT_EQ(run_args({"--headless", "--frames", "1", "--store", path("s.db"), "--set",
+                        "jez=sr\nrank\tint\t27", "--set", "jezik11=a\\b\x01\x7f\r\xc3\xa9", "--dump-store", "--scene",
+                        "x\nscene=launch"},
+                       &out, &err),
+              0)
+        << err;
+    EXPECT_EQ(out, "jez\tstring\tsr\\nrank\\tint\\t27\n"
+                   "jezik11\tstring\ta\\\\b\\x01\\x7f\\r\xc3\xa9\n"
+                   "scene=x\\nscene=launch frames=0 time=0.000 objects=0\n");
+}
+
+// Without --frames a headless run ends when the game quits or after an hour of frames, with a
+// script or without one.
+TEST_F(RunnerTest, AScriptedRunWithoutFramesStopsAtTheHour) {
+    write("in.jsonl", "{\"frame\": 5, \"tap\": [1, 1]}\n");
+    std::string out, err;
+    ASSERT_EQ(run_args({"--headless", "--store", path("s.db"), "--input-script", path("in.jsonl")}, &out, &err), 0)
+        << err;
+    EXPECT_NE(out.find(" frames=216000 "), std::string::npos) << out;
 }
 
 TEST_F(RunnerTest, ScriptedTapPressesAButtonAndTheKeyOutlivesTheSceneChange) {
@@ -235,6 +332,111 @@ TEST(InputScriptTest, TouchesMoveRestEndAndDriveThePointer) {
     EXPECT_FALSE(in.key_down("space"));
     EXPECT_TRUE(in.key("space"));  // held until released
     EXPECT_EQ(in.axis("Mouse X"), 0.0f);
+}
+
+// A field of the wrong type is an error naming the line and the field, never an exception.
+struct BadField {
+    const char* line;
+    const char* named;  // what the message must name
+};
+
+TEST(InputScriptTest, WrongTypesAreErrorsNamingLineAndField) {
+    const BadField cases[] = {
+        {R"({"frame": 1, "touches": [{"id": 0, "x": 1, "y": 2, "phase": 3}]})", "\"phase\""},
+        {R"({"frame": 1, "touches": [{"id": 0, "x": 1, "y": 2, "phase": null}]})", "\"phase\""},
+        {R"({"frame": 1, "touches": [{"id": 0, "x": 1, "y": 2, "phase": ["began"]}]})", "\"phase\""},
+        {R"({"frame": 1, "touches": [{"id": 0, "x": 1, "y": 2, "phase": "lifted"}]})", "\"phase\""},
+        {R"({"frame": 1, "touches": [{"id": "a", "x": 1, "y": 2}]})", "\"id\""},
+        {R"({"frame": 1, "touches": [{"id": 1.5, "x": 1, "y": 2}]})", "\"id\""},
+        {R"({"frame": 1, "touches": [{"id": 99999999999, "x": 1, "y": 2}]})", "\"id\""},
+        {R"({"frame": 1, "touches": [{"id": 0, "x": "1", "y": 2}]})", "\"x\""},
+        {R"({"frame": 1, "touches": [{"id": 0, "x": 1e300, "y": 2}]})", "\"x\""},
+        {R"({"frame": 1, "touches": [{"id": 0, "x": 1, "y": 2, "taps": 1e10}]})", "\"taps\""},
+        {R"({"frame": 1, "touches": [{"id": 0, "x": 1, "y": 2, "taps": 18446744073709551615}]})", "\"taps\""},
+        {R"({"frame": 1, "touches": [{"id": 0, "x": 1, "y": 2, "taps": 1, "force": 1}]})", "\"force\""},
+        {R"({"frame": 1, "touches": [7]})", "touch 1"},
+        {R"({"frame": 1, "touches": {"id": 0}})", "\"touches\""},
+        {R"({"frame": 1, "axes": {"Mouse X": "left"}})", "\"Mouse X\""},
+        {R"({"frame": 1, "axes": {"Mouse X": -1e39}})", "\"Mouse X\""},
+        {R"({"frame": 1, "pointer": [1, true]})", "\"pointer\""},
+        {R"({"frame": 1, "accel": [0, 0, 1e39]})", "\"accel\""},
+        {R"({"frame": 1, "down": 1})", "\"down\""},
+        {R"({"frame": 1, "keys_down": "space"})", "\"keys_down\""},
+        {R"({"frame": 1, "platform": 2})", "\"platform\""},
+        {R"({"frame": "1"})", "\"frame\""},
+        {R"({"frame": 1.5})", "\"frame\""},
+        {R"({"frame": 18446744073709551615})", "\"frame\""},
+        {R"([{"frame": 1}])", "JSON object"},
+    };
+    for (const BadField& c : cases) {
+        InputScript s;
+        std::string error;
+        bool ok = true;
+        EXPECT_NO_THROW(ok = s.load_text(std::string("{\"frame\": 0}\n# a comment\n") + c.line + "\n", error)) << c.line;
+        EXPECT_FALSE(ok) << c.line;
+        EXPECT_NE(error.find("line 3"), std::string::npos) << c.line << " -> " << error;
+        EXPECT_NE(error.find(c.named), std::string::npos) << c.line << " -> " << error;
+    }
+}
+
+// Only a regular file (or "-", standard input) is read, and a line has a length cap: a device,
+// a directory or a stream without newlines is a clear error, not an abort or silence.
+TEST_F(RunnerTest, AnInputScriptMustBeARegularFileOfBoundedLines) {
+    write("long.jsonl", "{\"frame\": 0}\n{\"frame\": 1, \"keys_down\": [\"" + std::string(2 << 20, 'k') + "\"]}\n");
+    fs::create_directories(path("folder"));
+    const std::pair<std::string, const char*> cases[] = {
+        {"/dev/zero", "regular file"},
+        {path("folder"), "regular file"},
+        {path("missing.jsonl"), "cannot read"},
+        {path("long.jsonl"), "line 2: longer than"},
+    };
+    for (const auto& [file, message] : cases) {
+        std::string err;
+        EXPECT_EQ(run_args({"--headless", "--frames", "1", "--store", path("s.db"), "--input-script", file}, nullptr, &err),
+                  2)
+            << file;
+        EXPECT_NE(err.find(message), std::string::npos) << file << " -> " << err;
+    }
+    // A stream without any newline stops at the cap too.
+    InputScript s;
+    std::string error;
+    std::istringstream endless(std::string(InputScript::kMaxLineBytes + 10, ' '));
+    EXPECT_FALSE(s.load_stream(endless, error));
+    EXPECT_NE(error.find("line 1: longer than"), std::string::npos) << error;
+    // Just under the cap, without a final newline, is a line like any other.
+    std::istringstream last("{\"frame\": 2, \"keys_down\": [\"" + std::string(InputScript::kMaxLineBytes - 40, 'k') + "\"]}");
+    EXPECT_TRUE(s.load_stream(last, error)) << error;
+    EXPECT_EQ(s.last_frame(), 2u);
+}
+
+// A million fingers on one frame, spread over lines as a script may: each is found by its id
+// in constant time (a search through the fingers per finger took minutes here).
+TEST(InputScriptTest, ManyFingersInOneFrameEachGetTheirOwnMove) {
+    constexpr int kLines = 50, kPerLine = 20000;
+    std::string text;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int l = 0; l < kLines; ++l) {
+            text += "{\"frame\": " + std::to_string(pass) + ", \"touches\": [";
+            for (int i = 0; i < kPerLine; ++i) {
+                const int id = l * kPerLine + i;
+                text += (i ? "," : "") + std::string("{\"id\":") + std::to_string(id) + ",\"x\":" +
+                        std::to_string(pass * (id % 7)) + ",\"y\":0}";
+            }
+            text += "]}\n";
+        }
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.load_text(text, error)) << error;
+    InputState in;
+    s.apply(0, in);
+    ASSERT_EQ(in.touches.size(), std::size_t(kLines) * kPerLine);
+    s.apply(1, in);
+    ASSERT_EQ(in.touches.size(), std::size_t(kLines) * kPerLine);
+    for (std::size_t i = 0; i < in.touches.size(); i += 9973) {
+        EXPECT_EQ(in.touches[i].id, int(i));
+        EXPECT_EQ(in.touches[i].delta, glm::vec2(float(i % 7), 0.0f));
+        EXPECT_EQ(in.touches[i].phase, TouchPhase::Moved);
+    }
 }
 
 TEST_F(RunnerTest, CorruptStoreFileIsMovedAsideAndTheRunGoesOnFromDefaults) {

@@ -2,9 +2,12 @@
 // stale or unwritable cache costs a regeneration, never a wrong asset or a crash.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -208,6 +211,60 @@ TEST_P(DamagedCacheFile, IsIgnoredAndRewritten) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedCacheFile, testing::ValuesIn(kDamage),
                          [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+
+// ---- whole files that hold what no generator makes -----------------------------------------
+
+struct Absurd {
+    const char* name;
+    void (*apply)(Heightfield& hf);
+};
+
+void PrintTo(const Absurd& a, std::ostream* os) { *os << a.name; }
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+const Absurd kAbsurd[] = {
+    {"NaNSize", [](Heightfield& hf) { hf.size = kNaN; }},
+    {"InfiniteHeight", [](Heightfield& hf) { hf.height = kInf; }},
+    {"ZeroSize", [](Heightfield& hf) { hf.size = 0.0f; }},
+    {"NegativeHeight", [](Heightfield& hf) { hf.height = -350.0f; }},
+    {"AbsurdSize", [](Heightfield& hf) { hf.size = 3.0e38f; }},
+    {"OtherSize", [](Heightfield& hf) { hf.size *= 2.0f; }},  // sane, but not what this map makes
+    {"NaNSample", [](Heightfield& hf) { hf.samples[hf.samples.size() / 2] = kNaN; }},
+    {"SampleAboveOne", [](Heightfield& hf) { hf.samples[7] = 5.0f; }},
+};
+
+class AbsurdCachedTerrain : public ContentCache, public testing::WithParamInterface<Absurd> {};
+
+// A file with a sound checksum is whole, not necessarily sane: its sizes and samples are
+// checked, and the map is made afresh rather than flown with no ground or a NaN one.
+TEST_P(AbsurdCachedTerrain, IsRefusedAndTheTerrainMadeAfresh) {
+    Heightfield bad = *make_terrain(kMap);
+    GetParam().apply(bad);
+    cache::store_heightfield(kTerrainKey, kDefaultSeed, bad);
+    ASSERT_TRUE(fs::exists(cache::file_for(kTerrainKey, kDefaultSeed)));
+    auto hf = make_terrain(kMap);
+    EXPECT_EQ(hf->samples, fresh().terrain);
+    EXPECT_EQ(hf->size, kTerrainSize);
+    EXPECT_EQ(hf->height, kTerrainHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AbsurdCachedTerrain, testing::ValuesIn(kAbsurd),
+                         [](const testing::TestParamInfo<Absurd>& p) { return std::string(p.param.name); });
+
+// Something other than a regular file where a cache file belongs (a FIFO nobody writes to,
+// a directory) is passed over at once: start-up must not wait on it.
+TEST_F(ContentCache, OnlyRegularFilesAreRead) {
+    fs::create_directories(dir_);
+    const std::string fifo = cache::file_for(kTerrainKey, kDefaultSeed);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(cache::file_for(kPictureKey, kDefaultSeed));
+    EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
+    EXPECT_FALSE(cache::load_image(kPictureKey, kDefaultSeed));
+    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
+}
 
 }  // namespace
 }  // namespace sk::content

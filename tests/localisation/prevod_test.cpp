@@ -47,7 +47,7 @@ protected:
     // The scene tags the catalogue's object and hands it its tutorial array; `scene_text`
     // stands for any text a scene might have left in a field.
     void build(std::vector<std::string> objas, const std::string& scene_text = "") {
-        engine.register_scene("s", [this, objas, scene_text](Engine& e) {
+        engine.register_scene("s", [objas, scene_text](Engine& e) {
             Object& o = e.create("catalogue");
             o.set_tag(vocab::tag::prevod);
             prevod& p = o.add<prevod>();

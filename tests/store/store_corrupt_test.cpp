@@ -365,3 +365,51 @@ TEST(StoreUnusablePath, FileInUseByAnotherCopyIsNotMovedAside) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+// Copies of the game started at the same moment on a new store: each waits for the copy that
+// holds the file, as the second of two copies does, instead of some being refused at once
+// while the file is switched to WAL mode.
+TEST(StoreUnusablePath, CopiesStartedTogetherTakeTheFileInTurn) {
+    TempDir dir;
+    const std::string path = dir.file("store.db");
+    constexpr int kCopies = 4;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> copies;
+    for (int c = 0; c < kCopies; ++c) {
+        const std::string err_path = dir.file("stderr" + std::to_string(c) + ".txt");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            const int fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 2);
+            char byte;
+            while (::read(go[0], &byte, 1) < 0) {
+            }  // the end of the pipe starts every copy at once
+            auto s = SqliteStore::open(path);
+            if (!s) ::_exit(1);
+            s->set_int("copy" + std::to_string(c), 1);
+            ::usleep(150 * 1000);  // a short session, holding the file
+            s.reset();
+            ::_exit(0);
+        }
+        copies.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (int c = 0; c < kCopies; ++c) {
+        int status = 0;
+        ::waitpid(copies[std::size_t(c)], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "copy " << c << ": " << read_file(dir.file("stderr" + std::to_string(c) + ".txt"));
+    }
+    auto s = SqliteStore::open(path);
+    ASSERT_NE(s, nullptr);
+    for (int c = 0; c < kCopies; ++c) EXPECT_EQ(s->get_int("copy" + std::to_string(c)), 1) << c;
+}
+
+}  // namespace
+}  // namespace sk

@@ -298,6 +298,59 @@ TEST(StoreSqlite, FullDiskKeepsValuesInMemoryReportsOnceAndRecovers) {
     EXPECT_EQ(s->get_int("after"), 2);
 }
 
+// A screen that rewrites a key every frame on a full disk must not hit the disk every frame:
+// after a failure the file is left alone for a second, then two, four..., and what waited is
+// written with the first write that succeeds.
+TEST(StoreSqlite, FailedWritesAreRetriedWithABackOffNotEveryFrame) {
+    TempDir dir;
+    const std::string path = dir.file("store.db");
+    const std::string err = dir.file("stderr.txt");
+    const std::string big(8192, 'w');
+    const int status = run_child(err, [&]() -> int {
+        auto s = SqliteStore::open(path);
+        if (!s) return 10;
+        double now = 0;
+        s->set_clock([&] { return now; });
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{};
+        ::getrlimit(RLIMIT_FSIZE, &lim);
+        const rlimit tight{64 * 1024, lim.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+        int frame = 0;
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i, now += 1.0 / 60) s->set_string("screen", big + std::to_string(frame++));
+        };
+        // Until the file is full, then a second of frames: one failed attempt.
+        while (s->failed_attempts() == 0 && frame < 1000) frames(1);
+        if (s->failed_attempts() != 1) return 11;
+        frames(55);
+        if (s->failed_attempts() != 1) return 12;
+        frames(10);  // past the first second: one more try, then two seconds of rest
+        if (s->failed_attempts() != 2) return 13;
+        frames(110);
+        if (s->failed_attempts() != 2) return 14;
+        frames(20);
+        if (s->failed_attempts() != 3) return 15;
+        // Room again: after the back-off the next write goes through, and the latest value of
+        // every key that waited with it.
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        now += 4.5;
+        s->set_int("after", 2);
+        if (s->failed_attempts() != 3) return 16;
+        const std::size_t failures = s->write_failures();
+        frames(1);
+        if (s->write_failures() != failures) return 17;  // no back-off left
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    const std::string child_err = test::read_file(err);
+    EXPECT_EQ(count_store_lines(child_err), 1) << child_err;
+    auto s = SqliteStore::open(path);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->get_int("after"), 2);
+    EXPECT_EQ(s->get_string("screen").substr(0, big.size()), big);
+}
+
 TEST(StoreSqlite, RemovedFileKeepsValuesInMemoryAndReportsOnce) {
     TempDir dir;
     const std::string path = dir.file("store.db");

@@ -11,7 +11,11 @@
 #include <set>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cmath>
 
 #include "content/art/art.h"
 
@@ -92,16 +96,38 @@ std::uint64_t checksum(const void* data, std::size_t n) {
     return h ^ (h >> 29);
 }
 
-bool read_file(const std::string& path, Header& h, std::vector<unsigned char>& payload) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return false;
+constexpr std::uint64_t kMaxPayload = std::uint64_t(1) << 30;
+
+// The whole file, if it is a regular file of a size a cache file can have. Opened without
+// blocking: a FIFO or device put in place of a cache file must not hang start-up.
+bool read_bytes(const std::string& path, std::vector<unsigned char>& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= off_t(sizeof(Header)) &&
+              std::uint64_t(st.st_size) <= sizeof(Header) + kMaxPayload;
+    if (ok) {
+        out.resize(std::size_t(st.st_size));
+        std::size_t got = 0;
+        while (ok && got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) ok = false;
+            else got += std::size_t(n);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Header and payload of a whole file, checked; false for anything that is not ours in full.
+bool split(std::span<const unsigned char> file, Header& h, std::span<const unsigned char>& payload) {
+    if (file.size() < sizeof h) return false;
+    std::memcpy(&h, file.data(), sizeof h);
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) return false;
     if (h.version != std::uint32_t(kContentVersion)) return false;
-    if (h.payload > (std::uint64_t(1) << 30)) return false;
-    payload.resize(static_cast<std::size_t>(h.payload));
-    if (!in.read(reinterpret_cast<char*>(payload.data()), std::streamsize(payload.size()))) return false;
-    if (in.peek() != std::char_traits<char>::eof()) return false;  // trailing junk: not ours
+    if (h.payload > kMaxPayload || h.payload != file.size() - sizeof h) return false;  // short, or trailing junk
+    payload = file.subspan(sizeof h);
     return checksum(payload.data(), payload.size()) == h.checksum;
 }
 
@@ -158,6 +184,8 @@ void write_file(const std::string& path, Header h, const void* payload, std::siz
 
 }  // namespace
 
+std::uint64_t payload_checksum(const void* data, std::size_t n) { return checksum(data, n); }
+
 std::string file_for(std::string_view key, std::uint32_t seed) {
     if (!cache_enabled()) return {};
     char tail[48];
@@ -165,19 +193,47 @@ std::string file_for(std::string_view key, std::uint32_t seed) {
     return cache_dir() + "/" + std::string(key) + tail;
 }
 
-std::optional<Image> load_image(std::string_view key, std::uint32_t seed) {
-    std::string path = file_for(key, seed);
-    if (path.empty()) return std::nullopt;
+std::optional<Image> decode_image(std::span<const unsigned char> file, std::uint32_t seed) {
     Header h{};
-    std::vector<unsigned char> payload;
-    if (!read_file(path, h, payload) || h.kind != kImage || h.seed != seed) return std::nullopt;
+    std::span<const unsigned char> payload;
+    if (!split(file, h, payload) || h.kind != kImage || h.seed != seed) return std::nullopt;
     if (h.a == 0 || h.b == 0 || h.a > 8192 || h.b > 8192) return std::nullopt;
     if (payload.size() != std::size_t(h.a) * h.b * 4) return std::nullopt;
     Image img;
     img.width = int(h.a);
     img.height = int(h.b);
-    img.rgba = std::move(payload);
+    img.rgba.assign(payload.begin(), payload.end());
     return img;
+}
+
+std::optional<Heightfield> decode_heightfield(std::span<const unsigned char> file, std::uint32_t seed) {
+    Header h{};
+    std::span<const unsigned char> payload;
+    if (!split(file, h, payload) || h.kind != kHeightfield || h.seed != seed) return std::nullopt;
+    if (h.a < 2 || h.a > 8193) return std::nullopt;
+    // A sound checksum proves the file whole, not sane: sizes and samples must be what a
+    // generator can make, or the terrain would be NaN, empty or beyond the world.
+    if (!std::isfinite(h.f0) || !std::isfinite(h.f1) || h.f0 < kMinFieldSize || h.f0 > kMaxFieldSize ||
+        h.f1 < kMinFieldHeight || h.f1 > kMaxFieldHeight)
+        return std::nullopt;
+    std::size_t count = std::size_t(h.a) * h.a;
+    if (payload.size() != count * sizeof(float)) return std::nullopt;
+    Heightfield hf;
+    hf.resolution = int(h.a);
+    hf.size = h.f0;
+    hf.height = h.f1;
+    hf.samples.resize(count);
+    std::memcpy(hf.samples.data(), payload.data(), payload.size());
+    for (float v : hf.samples)
+        if (!(v >= 0.0f && v <= 1.0f)) return std::nullopt;  // NaN fails too
+    return hf;
+}
+
+std::optional<Image> load_image(std::string_view key, std::uint32_t seed) {
+    std::string path = file_for(key, seed);
+    std::vector<unsigned char> bytes;
+    if (path.empty() || !read_bytes(path, bytes)) return std::nullopt;
+    return decode_image(bytes, seed);
 }
 
 void store_image(std::string_view key, std::uint32_t seed, const Image& img) {
@@ -193,20 +249,9 @@ void store_image(std::string_view key, std::uint32_t seed, const Image& img) {
 
 std::optional<Heightfield> load_heightfield(std::string_view key, std::uint32_t seed) {
     std::string path = file_for(key, seed);
-    if (path.empty()) return std::nullopt;
-    Header h{};
-    std::vector<unsigned char> payload;
-    if (!read_file(path, h, payload) || h.kind != kHeightfield || h.seed != seed) return std::nullopt;
-    if (h.a < 2 || h.a > 8193) return std::nullopt;
-    std::size_t count = std::size_t(h.a) * h.a;
-    if (payload.size() != count * sizeof(float)) return std::nullopt;
-    Heightfield hf;
-    hf.resolution = int(h.a);
-    hf.size = h.f0;
-    hf.height = h.f1;
-    hf.samples.resize(count);
-    std::memcpy(hf.samples.data(), payload.data(), payload.size());
-    return hf;
+    std::vector<unsigned char> bytes;
+    if (path.empty() || !read_bytes(path, bytes)) return std::nullopt;
+    return decode_heightfield(bytes, seed);
 }
 
 void store_heightfield(std::string_view key, std::uint32_t seed, const Heightfield& hf) {

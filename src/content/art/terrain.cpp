@@ -270,7 +270,9 @@ HeightfieldPtr make_terrain(int index, std::uint32_t seed) {
     index = clamp_map(index);
     std::string key = "terrain" + std::to_string(index);
     auto hf = std::make_shared<Heightfield>();
-    if (auto hit = cache::load_heightfield(key, seed); hit && hit->resolution == kTerrainResolution) {
+    // The generator makes one resolution, side and height; a cached field with others is stale.
+    if (auto hit = cache::load_heightfield(key, seed); hit && hit->resolution == kTerrainResolution &&
+                                                       hit->size == kTerrainSize && hit->height == kTerrainHeight) {
         *hf = std::move(*hit);
     } else {
         *hf = generate(index, seed);

@@ -12,7 +12,10 @@ namespace sk {
 template <class Self>
 class Registered : public Component {
 public:
-    void awake() override { engine().registry<Self>().push_back(static_cast<Self*>(this)); registered_ = true; }
+    void awake() override {
+        engine().template registry<Self>().push_back(static_cast<Self*>(this));
+        registered_ = true;
+    }
     void on_destroy() override {
         if (registered_) engine().unregister(static_cast<Self*>(this));
         registered_ = false;

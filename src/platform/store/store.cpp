@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -19,6 +21,8 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <random>
+#include <thread>
 #include <utility>
 
 namespace sk {
@@ -112,6 +116,7 @@ enum class Kind { None, Corrupt, Unusable };
 struct Problem {
     Kind kind = Kind::None;
     std::string reason;  // completes "<path> ..." (e.g. "is not a store (file is not a database)")
+    bool busy = false;   // another connection held a lock
     explicit operator bool() const { return kind != Kind::None; }
 };
 
@@ -124,7 +129,7 @@ Problem from_sqlite(int rc, sqlite3* db, const char* doing) {
             return {Kind::Corrupt, "is not a readable store (" + detail + " while " + doing + ")"};
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return {Kind::Unusable, "is in use by another copy of the game (" + detail + " while " + doing + ")"};
+            return {Kind::Unusable, "is in use by another copy of the game (" + detail + " while " + doing + ")", true};
         default:
             return {Kind::Unusable, "cannot be used (" + detail + " while " + doing + ")"};
     }
@@ -352,10 +357,24 @@ void report(const std::string& line, std::string* message) {
 
 }  // namespace
 
+namespace {
+double steady_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+// After a failed write the file is left alone this long, doubling with every failure.
+constexpr double kFirstRetry = 1.0;
+constexpr double kLastRetry = 60.0;
+}  // namespace
+
 SqliteStore::SqliteStore(std::string path, sqlite3* db, sqlite3_stmt* upsert, MemoryStore values)
-    : path_(std::move(path)), db_(db), upsert_(upsert), values_(std::move(values)) {}
+    : path_(std::move(path)), db_(db), upsert_(upsert), values_(std::move(values)), clock_(steady_seconds) {}
 
 SqliteStore::~SqliteStore() {
+    // Values that waited out a back-off get one more chance before the file closes.
+    if (!unsaved_.empty()) {
+        std::string detail;
+        flush_unsaved(detail);
+    }
     sqlite3_finalize(upsert_);
     sqlite3_close(db_);  // the last connection checkpoints the log into the main file
 }
@@ -399,6 +418,24 @@ Problem attempt_open(const std::string& path, bool create, DbPtr& db_out, StmtPt
     return {};
 }
 
+// attempt_open, retried while another copy of the game holds a lock, up to the busy timeout.
+// SQLite gives up at once, without waiting, where waiting could deadlock: when copies started
+// together on a new file all hold a read lock and each wants to switch it to WAL mode. Closing
+// and trying again lets one of them through; the others then wait for it like for any lock.
+Problem open_waiting(const std::string& path, bool create, DbPtr& db_out, StmtPtr& upsert_out,
+                     MemoryStore& values) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    std::minstd_rand jitter(static_cast<unsigned>(::getpid()));
+    while (true) {
+        values = MemoryStore{};
+        Problem p = attempt_open(path, create, db_out, upsert_out, values);
+        if (!p.busy || std::chrono::steady_clock::now() >= deadline) return p;
+        upsert_out.reset();
+        db_out.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + jitter() % 20));
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string* message) {
@@ -425,7 +462,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         DbPtr db;
         StmtPtr upsert;
         MemoryStore values;
-        Problem p = attempt_open(path, false, db, upsert, values);
+        Problem p = open_waiting(path, false, db, upsert, values);
         if (!p) {
             if (message) message->clear();
             return std::unique_ptr<SqliteStore>(
@@ -444,7 +481,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
     DbPtr db;
     StmtPtr upsert;
     MemoryStore values;
-    if (Problem p = attempt_open(path, true, db, upsert, values)) {
+    if (Problem p = open_waiting(path, true, db, upsert, values)) {
         return fail((moved.empty() ? "" : moved + ", but ") + "cannot create a store at " + path + " (" +
                     p.reason + ")");
     }
@@ -499,43 +536,74 @@ void SqliteStore::set_string(std::string_view key, std::string_view v) {
 }
 
 void SqliteStore::write(std::string_view key, const MemoryStore::Value& v) {
-    int rc = SQLITE_TOOBIG;
-    std::string detail = "too large";
+    // Backing off after a failure (a full disk, a file size limit): the value waits in memory
+    // instead of a failing write every frame.
+    if (!unsaved_.empty() && clock_() < retry_at_) {
+        ++write_failures_;
+        unsaved_.emplace(key);
+        return;
+    }
+    std::string detail;
+    if (!write_row(key, v, detail)) {
+        ++write_failures_;
+        unsaved_.emplace(key);
+        back_off(key, detail);
+        return;
+    }
+    if (unsaved_.empty()) return;
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+    // The file takes writes again: what waited goes now.
+    if (flush_unsaved(detail)) retry_delay_ = 0;
+    else back_off(*unsaved_.begin(), detail);
+}
+
+bool SqliteStore::write_row(std::string_view key, const MemoryStore::Value& v, std::string& detail) {
     int moved = 0;
     // A file deleted or renamed while the game runs still takes writes through the open handle,
     // and they vanish with the process. Better to say so once than to pretend they were saved.
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
-        rc = SQLITE_READONLY_DBMOVED;
         detail = "the file was deleted or moved while the game ran";
-    } else if (key.size() <= INT_MAX && v.s.size() <= INT_MAX) {
-        sqlite3_stmt* s = upsert_;
-        // An empty string_view may carry a null pointer, which SQLite would bind as NULL.
-        sqlite3_bind_text(s, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(s, 2, static_cast<int>(v.type));
-        switch (v.type) {
-            case StoreType::Int: sqlite3_bind_int(s, 3, v.i); break;
-            case StoreType::Float: sqlite3_bind_double(s, 3, static_cast<double>(v.f)); break;
-            case StoreType::String:
-                sqlite3_bind_text(s, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
-                break;
-        }
-        rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) detail = sqlite3_errmsg(db_);
-        sqlite3_reset(s);
+        return false;
     }
-    if (rc == SQLITE_DONE) {
-        if (!unsaved_.empty()) {
-            auto it = unsaved_.find(key);
-            if (it != unsaved_.end()) unsaved_.erase(it);
-        }
-        return;
+    if (key.size() > INT_MAX || v.s.size() > INT_MAX) {
+        detail = "too large";
+        return false;
     }
-    ++write_failures_;
-    unsaved_.emplace(key);
-    if (write_failures_ == 1)
-        report("could not save \"" + printable(key) + "\" to " + path_ + " (" + detail +
-                   "); keeping it, and any later value that fails, in memory only",
-               nullptr);
+    sqlite3_stmt* s = upsert_;
+    // An empty string_view may carry a null pointer, which SQLite would bind as NULL.
+    sqlite3_bind_text(s, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(s, 2, static_cast<int>(v.type));
+    switch (v.type) {
+        case StoreType::Int: sqlite3_bind_int(s, 3, v.i); break;
+        case StoreType::Float: sqlite3_bind_double(s, 3, static_cast<double>(v.f)); break;
+        case StoreType::String:
+            sqlite3_bind_text(s, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+            break;
+    }
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) detail = sqlite3_errmsg(db_);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE;
+}
+
+bool SqliteStore::flush_unsaved(std::string& detail) {
+    while (!unsaved_.empty()) {
+        auto it = unsaved_.begin();
+        if (const MemoryStore::Value* cur = values_.find(*it); cur && !write_row(*it, *cur, detail)) return false;
+        unsaved_.erase(it);
+    }
+    return true;
+}
+
+void SqliteStore::back_off(std::string_view key, const std::string& detail) {
+    ++failed_attempts_;
+    retry_delay_ = retry_delay_ == 0 ? kFirstRetry : std::min(retry_delay_ * 2, kLastRetry);
+    retry_at_ = clock_() + retry_delay_;
+    if (reported_) return;
+    reported_ = true;
+    report("could not save \"" + printable(key) + "\" to " + path_ + " (" + detail +
+               "); keeping it, and any later value that fails, in memory only",
+           nullptr);
 }
 
 std::string default_store_path() {

@@ -98,11 +98,25 @@ public:
     const std::string& path() const { return path_; }
     // Sets that could not be written to the file since open (their values live on in memory).
     std::size_t write_failures() const { return write_failures_; }
+    // Of those, the ones that went to the file and failed. After a failure the file is left alone
+    // for a while (a second, doubling up to a minute); sets meanwhile stay in memory and go to
+    // the file with the next write that succeeds, or when the store closes.
+    std::size_t failed_attempts() const { return failed_attempts_; }
+
+    using Clock = std::function<double()>;  // seconds, steady
+    // Replaces the clock the back-off is timed with (tests).
+    void set_clock(Clock clock) { clock_ = std::move(clock); }
 
 private:
     SqliteStore(std::string path, sqlite3* db, sqlite3_stmt* upsert, MemoryStore values);
     bool unchanged(std::string_view key, const MemoryStore::Value& v) const;
     void write(std::string_view key, const MemoryStore::Value& v);
+    // One row to the file; false with `detail` on failure.
+    bool write_row(std::string_view key, const MemoryStore::Value& v, std::string& detail);
+    // Writes every key whose latest value is only in memory; false at the first failure.
+    bool flush_unsaved(std::string& detail);
+    // After a failed attempt: no write reaches the file for a while; says so once a session.
+    void back_off(std::string_view key, const std::string& detail);
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -112,6 +126,12 @@ private:
     // value must then still go to the file.
     std::set<std::string, std::less<>> unsaved_;
     std::size_t write_failures_ = 0;
+    std::size_t failed_attempts_ = 0;
+    bool reported_ = false;
+    Clock clock_;
+    double retry_at_ = 0;     // no write reaches the file before this time
+    double retry_delay_ = 0;  // the back-off after the next failure
+
 };
 
 // $XDG_DATA_HOME/skelvarion/store.db, else $HOME/.local/share/skelvarion/store.db.
