@@ -46,10 +46,6 @@ taps() {
   awk -v a="$1" -v s="$2" -v b="$3" -v x="$4" -v y="$5" \
     'BEGIN { for (f = a; f <= b; f += s) printf "{\"frame\":%d,\"tap\":[%d,%d]}\n", f, x, y }'
 }
-# The frame at which a GUI log first shows TEXT (a label or button text), or nothing.
-first_frame() {
-  grep -m1 -F "\"text\":\"$2\"" "$1" | sed 's/^{"frame":\([0-9]*\),.*/\1/'
-}
 # run STORE SCRIPT FRAMES GUILOG [more flags]
 run() {
   store=$1 script=$2 frames=$3 log=$4
@@ -74,30 +70,34 @@ OUT=$(run "$DIR/first.db" "$DIR/first.jsonl" $N1 "$DIR/first_gui.jsonl")
 echo "first launch: $OUT"
 echo "$OUT" | grep -q "^scene=room " || { echo "the first launch did not come round to the chooser"; exit 1; }
 
-# Replays up to each screen: the keys as they stand when it shows.
-check_at() {  # check_at TEXT WHEN then "KEY VALUE" pairs
-  text=$1 when=$2
+# Replays of the same run up to the moment each next screen is loaded: the keys the screen
+# before it has left.
+replay_until() {  # replay_until STORE SCRIPT SCENE: the run stops when SCENE is loaded
+  fresh "$1"
+  out=$("$BIN" --headless --autopilot --seed $SEED --store "$1" --input-script "$2" --frames $N1 \
+    --until-scene "$3" 2>/dev/null)
+  case "$out" in
+    "scene=$3 "*) ;;
+    *) echo "the run never reached \"$3\": $out"; exit 1 ;;
+  esac
+}
+check_before() {  # check_before SCENE WHEN then "KEY VALUE" pairs
+  scene=$1 when=$2
   shift 2
-  f=$(first_frame "$DIR/first_gui.jsonl" "$text")
-  [ -n "$f" ] || { echo "$when never showed \"$text\""; exit 1; }
-  fresh "$DIR/replay.db"
-  run "$DIR/replay.db" "$DIR/first.jsonl" $((f + 1)) "$DIR/replay_gui.jsonl" > /dev/null
+  replay_until "$DIR/replay.db" "$DIR/first.jsonl" "$scene"
   while [ $# -ge 2 ]; do
     expect "$DIR/replay.db" "$1" "$2" "$when"
     shift 2
   done
 }
-check_at "RANK 1" "the first rank screen" jezik 18 rezac 1 ratee 1 tutorial ""
-check_at "SPEED" "the first hangar visit" avionce0 1 trelo 1 tutorial ""
-check_at "The blue arrow shows the position of the enemy plane" "the map screen's play" mapep 0 solo 1 tutorial ""
-# One frame after the last explanation the first match has started.
-last=$(grep -F '"text":"You have completed the tutorial' "$DIR/first_gui.jsonl" | tail -1 | sed 's/^{"frame":\([0-9]*\),.*/\1/')
-[ -n "$last" ] || { echo "the tutorial never ended"; exit 1; }
-fresh "$DIR/replay.db"
-OUT=$(run "$DIR/replay.db" "$DIR/first.jsonl" $((last + 2)) "$DIR/replay_gui.jsonl")
-echo "$OUT" | grep -q "^scene=igra " || { echo "the tutorial's last press did not start the match: $OUT"; exit 1; }
-expect "$DIR/replay.db" tutorial 1 "the tutorial's end"
-expect "$DIR/replay.db" solo 1 "the tutorial's end"
+check_before "rez provera" "the launch" rezx $W rezy $H rezac ""
+check_before jezik "the frame-rate test" rezac 1
+check_before kontrole "the language picker" jezik 18 pocjezik 1 jpromena 1
+check_before ranks "the controls screen" jezik 18 ratee ""
+check_before nebodrom "the first rank screen" ratee 1
+check_before mapa "the first hangar visit" avionce0 1 trelo 1 sensitiv 1
+check_before tutorial "the map screen's play" mapep 0 solo 1 tutorial ""
+check_before igra "the tutorial's last press" tutorial 1 solo 1
 expect "$DIR/first.db" ratee 2 "the first match"
 expect "$DIR/first.db" trelo 2 "the first match"
 r1=$(key "$DIR/first.db" rank1)
@@ -130,22 +130,25 @@ fi
 cp "$DIR/first.db" "$DIR/second.db"
 skulls=$(key "$DIR/second.db" skul)
 N2=$((60 * 60 * 8))
-# A dry run on a copy finds when the hangar and the chooser show.
-cp "$DIR/first.db" "$DIR/dry.db"
+# Dry runs on copies find when the hangar and the chooser are loaded.
 taps 45 45 $N2 $GO > "$DIR/dry.jsonl"
-run "$DIR/dry.db" "$DIR/dry.jsonl" 1200 "$DIR/dry_gui.jsonl" > /dev/null
-hangar=$(first_frame "$DIR/dry_gui.jsonl" "SPEED")
-[ -n "$hangar" ] || { echo "the second launch never reached the hangar"; exit 1; }
+second_until() {  # second_until SCRIPT SCENE -> frames stepped when SCENE was loaded
+  cp "$DIR/first.db" "$DIR/dry.db"
+  out=$("$BIN" --headless --autopilot --seed $SEED --store "$DIR/dry.db" --input-script "$1" --frames $N2 \
+    --until-scene "$2" --gui-log "$DIR/dry_gui.jsonl" 2>/dev/null)
+  case "$out" in
+    "scene=$2 "*) echo "$out" | sed 's/.*frames=\([0-9]*\).*/\1/' ;;
+    *) echo "the second launch never reached \"$2\": $out" >&2; exit 1 ;;
+  esac
+}
+hangar=$(second_until "$DIR/dry.jsonl" nebodrom)
 if grep -q -F "The blue arrow shows" "$DIR/dry_gui.jsonl"; then echo "the tutorial showed again"; exit 1; fi
 {
   taps 45 45 $N2 $GO
   taps $((hangar + 6)) 1000000 $((hangar + 6)) $NEXT
   taps $((hangar + 14)) 1000000 $((hangar + 14)) $BUY
 } | sort -t: -k2 -n > "$DIR/second.jsonl"
-cp "$DIR/first.db" "$DIR/dry2.db"
-run "$DIR/dry2.db" "$DIR/second.jsonl" 2400 "$DIR/dry2_gui.jsonl" > /dev/null
-chooser=$(first_frame "$DIR/dry2_gui.jsonl" "PLAY WITH FRIEND")
-[ -n "$chooser" ] || { echo "the second launch never reached the chooser"; exit 1; }
+chooser=$(second_until "$DIR/second.jsonl" room)
 { cat "$DIR/second.jsonl"; taps $((chooser + 10)) 1000000 $((chooser + 10)) $PLAY; } | sort -t: -k2 -n > "$DIR/second_play.jsonl"
 OUT=$(run "$DIR/second.db" "$DIR/second_play.jsonl" $N2 "$DIR/second_gui.jsonl")
 echo "second launch: $OUT"
