@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/house_ads.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_state.h"
@@ -124,6 +125,8 @@ std::string usage() {
            "  --screenshot PATH     write the last frame as PNG after --frames N frames (F12 writes one any time)\n"
            "  --autopilot           a computer pilot flies the player's plane through the player's controls\n"
            "  --translate-base URL  scheme and host of the web translation endpoint (default: the build's setting)\n"
+           "  --no-ads              no interstitials: the ad provider never loads one\n"
+           "  --ad-delay SECONDS    a house ad loads this long after it was requested (default: seeded, 1 to 3 s)\n"
            "  --help                this list\n"
            "On exit the runner prints: scene=NAME frames=N time=SECONDS objects=COUNT\n";
 }
@@ -154,6 +157,7 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
         else if (a == "--dump-store") o.dump_store = true;
         else if (a == "--touch") o.touch = true;
         else if (a == "--autopilot") o.autopilot = true;
+        else if (a == "--no-ads") o.no_ads = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
@@ -165,6 +169,12 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
             if (!value(v)) return std::nullopt;
             if (v.starts_with('-') || !parse_float(v, o.dt) || o.dt < kMinDt || o.dt > kMaxDt) {
                 error = "--dt needs seconds from 0.0001 to 10 as a plain decimal number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--ad-delay") {
+            if (!value(v)) return std::nullopt;
+            if (!parse_float(v, o.ad_delay) || o.ad_delay < 0.0f || o.ad_delay > 3600.0f) {
+                error = "--ad-delay needs seconds from 0 to 3600, not \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--seed") {
@@ -402,6 +412,12 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
         Screen& sc = engine.screen();
         sc.width = sc.native_width = options.screen_width;
         sc.height = sc.native_height = options.screen_height;
+    }
+    // The house ads, seeded with the run; the scenes hand them their cards.
+    if (!options.no_ads) {
+        ads::HouseAdsOptions ad{options.seed};
+        if (options.ad_delay >= 0.0f) ad.load_delay_min = ad.load_delay_max = options.ad_delay;
+        engine.set_ads(std::make_unique<ads::HouseAds>(engine, ad));
     }
     if (setup) setup(engine, options);
 

@@ -36,6 +36,8 @@ struct RunOptions {
     std::string screenshot;         // PNG written after the last frame (or on F12)
     bool autopilot = false;
     std::string translate_base;     // --translate-base: the translation endpoint; "" = the build's
+    bool no_ads = false;            // the provider that never loads instead of the house ads
+    float ad_delay = -1.0f;         // --ad-delay: an ad loads this long after its request; -1 = seeded
     bool help = false;
 };
 

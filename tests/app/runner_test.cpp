@@ -116,6 +116,7 @@ TEST_F(RunnerTest, MalformedCommandLinesAreRefused) {
         {"--dt", " 0.1"}, {"--dt", "0.1 "}, {"--dt", "+0.1"}, {"--dt", "-0.1"}, {"--dt", "0x1p-4"}, {"--dt", "1e-2"},
         {"--dt", "inf"}, {"--dt", "0.00001"}, {"--dt", "0.0000000000000000000000000000000000000000000014"},
         {"--dt", "11"}, {"--dt", "."}, {"--dt", "0.1.2"},
+        {"--ad-delay", "-1"}, {"--ad-delay", "soon"},
     };
     for (const auto& c : cases) {
         std::string err;

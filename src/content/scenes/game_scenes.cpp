@@ -3,6 +3,7 @@
 #include "content/scenes/back_keys.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/language_scene.h"
+#include "content/scenes/hangar_scene.h"
 #include "content/scenes/match_scene.h"
 #include "content/scenes/startup_scenes.h"
 #include "content/scenes/tutorial_scene.h"
@@ -19,6 +20,7 @@ void register_game(Engine& engine) {
     register_demo_scene(engine);
     register_match_scene(engine);
     register_language_scene(engine);
+    register_hangar_scene(engine);
     register_tutorial_scenes(engine);
     install_back_keys(engine);
 }

@@ -28,6 +28,7 @@ Engine::Engine()
 
 Engine::~Engine() {
     unload_scene();
+    ads_.reset();  // a provider may have pollers of its own to take back
     for (std::uint32_t v : one_shots_) audio_->destroy_voice(v);
     physics_.reset();
 }
