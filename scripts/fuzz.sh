@@ -5,12 +5,16 @@
 # and the corpus kept in the build folder. A crash, a sanitizer report, a leak, a hang (10 s per
 # input) or 2 GB of memory fails the run; the input is left in <build>/artifacts/.
 # Arguments name targets to run (default: every fuzz_* built), e.g. scripts/fuzz.sh net_decode
+# SK_FUZZ_BUILD=0 runs what an earlier build left in $SK_FUZZ_DIR (CI builds the targets with the
+# sanitizer suite: CC=clang SK_SANITIZE=1 SK_FUZZ=1 scripts/test.sh).
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${SK_FUZZ_DIR:-$ROOT/build-fuzz}
 BUDGET=${SK_FUZZ_SECONDS:-20}
-CC=clang CXX=clang++ SK_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" \
-  -DSK_WERROR=ON -DSK_FUZZ=ON -DSK_BUILD_TESTS="${SK_CLANG_TESTS:-OFF}" -DSK_BUILD_BENCH=OFF
+if [ "${SK_FUZZ_BUILD:-1}" != "0" ]; then
+  CC=clang CXX=clang++ SK_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" \
+    -DSK_WERROR=ON -DSK_FUZZ=ON -DSK_BUILD_TESTS="${SK_CLANG_TESTS:-OFF}" -DSK_BUILD_BENCH=OFF
+fi
 mkdir -p "$BUILD/artifacts"
 if [ $# -eq 0 ]; then
   set -- $(cd "$BUILD/fuzz" && ls fuzz_* | sed 's/^fuzz_//')

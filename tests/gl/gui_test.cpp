@@ -311,6 +311,22 @@ TEST_F(GuiTest, GuiColourTintsTextAndFrames) {
     EXPECT_EQ(other, 0);
 }
 
+// A button drawn fully transparent (one that only takes presses, over a whole screen) is not
+// painted at all; the same button at any other tint is.
+TEST_F(GuiTest, FullyTransparentElementsAreSkipped) {
+    GuiElement b;
+    b.kind = GuiKind::Button;
+    b.rect = {0, 0, float(kGw), float(kGh)};
+    b.color = {1, 1, 1, 0};
+    list.gui.push_back(b);
+    Image img = paint();
+    EXPECT_EQ(renderer.stats().gui_elements, 0);
+    EXPECT_EQ(lit_extent(img, 0, 0, kGw, kGh).count, 0);
+    list.gui.back().color = {1, 1, 1, 0.5f};
+    paint();
+    EXPECT_EQ(renderer.stats().gui_elements, 1);
+}
+
 TEST_F(GuiTest, ButtonTextTakesTheStateColour) {
     GuiElement b = label("OK", {40, 20, 120, 60}, 24);
     b.kind = GuiKind::Button;

@@ -13,6 +13,7 @@
 #include "content/art/cache.h"
 #include "content/art/canvas.h"
 #include "content/art/pictures_startup.h"
+#include "content/art/pictures_ranks.h"
 #include "content/noise/terrain_noise.h"
 
 namespace sk::content {
@@ -411,95 +412,141 @@ void draw_star(Canvas& cv, const Style& st, float glow) {
     }
 }
 
-// Insignia of the first force: chevrons, then rockers under them, then stars above.
+// Insignia of the first force, on a pointed badge. The ladder reads at a glance from the count
+// of chevrons (1 to 3), then of rockers bowed under them (1 or 2), then the device between
+// them (a star, then a star in a wreath), and from the badge's colour: blue with a steel rim
+// for ranks 0 to 2, blue with a gold rim for 3 and 4, purple for 5 and 6, crimson from 7;
+// the top rank of the force spreads wings behind its badge.
 void draw_rank_chevrons(Canvas& cv, int rank) {
-    vec2 s = cv.size();
-    float u = s.x;
-    int chevrons = std::min(rank + 1, 3);
-    int rockers = std::clamp(rank - 2, 0, 2);
-    int stars = std::max(rank - 4, 0);
-    vec4 back_top = rank >= 7 ? rgb(0x3a2a5a) : rgb(0x23406a), back_bot = rank >= 7 ? rgb(0x120a24) : rgb(0x0c1a32);
+    const vec2 s = cv.size();
+    const float u = s.x;
+    const int chevrons = std::min(rank + 1, 3);
+    const int rockers = rank < 3 ? 0 : (rank == 3 || rank == 5 || rank == 7) ? 1 : 2;
+    const bool star = rank >= 5, wreath = rank >= 7, wings = rank >= 9;
+    const float k = 0.8f;  // the badge leaves room at the sides for the top rank's wings
+    auto at = [&](float x, float y) { return s * 0.5f + vec2(x, y) * (u * k); };  // badge units, centre 0
+    vec4 top = rgb(0x2a5aa0), bottom = rgb(0x0c1a38), rim = rgb(0xb8c4d8);
+    if (rank >= 3) rim = rgb(0xe0b04a);
+    if (rank >= 5) top = rgb(0x5a3a8a), bottom = rgb(0x1a0c30);
+    if (rank >= 7) top = rgb(0xa02a3a), bottom = rgb(0x3a0812);
+    if (wings) {
+        // Three long feathers a side, fanned out and up from behind the badge's shoulders.
+        for (float side : {-1.0f, 1.0f})
+            for (int f = 0; f < 3; ++f) {
+                const float len = (0.26f - 0.035f * float(f)) * u;
+                const float ang = (0.5f - 0.3f * float(f));  // radians above the horizontal
+                const vec2 dir(side * std::cos(ang), -std::sin(ang));
+                const vec2 root = at(side * 0.3f, -0.22f + 0.1f * float(f));
+                const vec2 mid = root + dir * (0.5f * len);
+                const float turn = std::atan2(dir.y, dir.x);
+                auto feather = steep([&](vec2 p) { return sdf::ellipse(rot(p - mid, -turn), vec2(0.0f), vec2(0.5f * len, 0.11f * len)); });
+                draw_styled(cv, feather, mid.y - 0.5f * len, mid.y + 0.5f * len,
+                            Style{rgb(0xfff0a0), rgb(0xc98a1a), rgb(0x4a2e08), 0.008f, 0.35f, 0.35f});
+            }
+    }
     auto badge = [&](vec2 p) {
-        vec2 q = (p - s * 0.5f) / u;
-        float top = sdf::box(q, vec2(0.0f, -0.08f), vec2(0.36f, 0.3f), 0.08f);
-        float point = sdf::polygon(q, {vec2(-0.36f, 0.1f), vec2(0.36f, 0.1f), vec2(0.0f, 0.45f)});
-        return sdf::blend(top, point, 0.06f) * u;
+        vec2 q = (p - s * 0.5f) / (u * k);
+        float body = sdf::box(q, vec2(0.0f, -0.08f), vec2(0.4f, 0.36f), 0.09f);
+        float point = sdf::polygon(q, {vec2(-0.4f, 0.16f), vec2(0.4f, 0.16f), vec2(0.0f, 0.56f)});
+        return sdf::blend(body, point, 0.06f) * u * k;
     };
-    Style bs{back_top, back_bot, rank >= 5 ? rgb(0xe0b04a) : rgb(0xb8c4d8), 0.022f, 0.25f, 0.5f};
-    draw_styled(cv, badge, 0.12f * s.y, 0.95f * s.y, bs);
+    draw_styled(cv, badge, at(0, -0.44f).y, at(0, 0.56f).y, Style{top, bottom, rim, 0.022f, 0.25f, 0.5f});
+    // A fine inner line follows the badge's edge, as stitching on a cloth patch.
+    cv.stroke([&](vec2 p) { return badge(p) + 0.035f * u; }, 0.006f * u, with_alpha(rim, 0.55f));
+
     Style gold = kGold;
     gold.outline_w = 0.008f;
     gold.shadow = 0.35f;
-    float y = 0.30f + 0.06f * float(3 - chevrons) + (stars > 0 ? 0.08f : 0.0f);
-    for (int i = 0; i < chevrons; ++i, y += 0.1f) {
-        float yy = y;
-        auto chev = [&, yy](vec2 p) {
-            vec2 q = (p - vec2(0.5f * s.x, yy * s.y)) / u;
-            float arm = 0.25f;
-            float d1 = sdf::segment(q, vec2(-arm, 0.07f), vec2(0.0f, -0.05f), 0.03f);
-            float d2 = sdf::segment(q, vec2(arm, 0.07f), vec2(0.0f, -0.05f), 0.03f);
-            return std::min(d1, d2) * u;
+    // Alone, the chevrons sit in the middle of the badge; with rockers they move up.
+    const float first = rockers == 0 ? -0.16f + 0.05f * float(3 - chevrons) : -0.3f;
+    for (int i = 0; i < chevrons; ++i) {
+        const float y = first + 0.1f * float(i);
+        auto chev = [&, y](vec2 p) {
+            vec2 q = (p - s * 0.5f) / (u * k);
+            float d1 = sdf::segment(q, vec2(-0.3f, y + 0.13f), vec2(0.0f, y), 0.035f);
+            float d2 = sdf::segment(q, vec2(0.3f, y + 0.13f), vec2(0.0f, y), 0.035f);
+            return std::min(d1, d2) * u * k;
         };
-        draw_styled(cv, chev, (yy - 0.08f) * s.y, (yy + 0.1f) * s.y, gold);
+        draw_styled(cv, chev, at(0, y - 0.04f).y, at(0, y + 0.17f).y, gold);
     }
-    for (int i = 0; i < rockers; ++i, y += 0.08f) {
-        float yy = y;
-        auto rocker = [&, yy](vec2 p) {
-            vec2 c = vec2(0.5f * s.x, (yy - 0.22f) * s.y);
-            float r = 0.3f * u;
-            return sdf::intersect(sdf::ring(p, c, r, 0.028f * u), std::fabs(p.x - c.x) - 0.24f * u) ;
+    for (int j = 0; j < rockers; ++j) {
+        // A shallow arc bowed under the chevrons, its ends cut square.
+        const float low = 0.21f + 0.1f * float(j), radius = 0.6f;
+        auto rocker = [&, low](vec2 p) {
+            vec2 q = (p - s * 0.5f) / (u * k);
+            const vec2 c(0.0f, low - radius);
+            const float arc = sdf::intersect(sdf::ring(q, c, radius, 0.035f), std::fabs(q.x) - 0.28f);
+            return sdf::intersect(arc, c.y + 0.3f - q.y) * u * k;
         };
-        draw_styled(cv, [&](vec2 p) { return sdf::intersect(rocker(p), (yy * s.y) - p.y - 0.02f * u - 0.0f * u) * 1.0f; },
-                    (yy - 0.02f) * s.y, (yy + 0.1f) * s.y, gold);
+        draw_styled(cv, rocker, at(0, low - 0.11f).y, at(0, low + 0.04f).y, gold);
     }
-    for (int i = 0; i < stars; ++i) {
-        float x = 0.5f + (float(i) - float(stars - 1) * 0.5f) * 0.12f;
-        std::vector<vec2> pts = star_points(vec2(x * s.x, 0.2f * s.y), 0.055f * u, 0.024f * u, 5);
-        draw_styled(cv, [&](vec2 p) { return sdf::polygon(p, pts); }, 0.15f * s.y, 0.25f * s.y, Style{rgb(0xffffff), rgb(0xc8d4e8), rgb(0x1a2030), 0.006f, 0.2f, 0.3f});
+    if (star) {
+        const vec2 c = at(0.0f, 0.035f);
+        if (wreath) {
+            Style leaf{rgb(0xfff29a), rgb(0xd89a1c), rgb(0x4a2e08), 0.006f, 0.4f, 0.4f};
+            laurel(cv, c, 0.08f * u, kPi * 0.7f, kPi * 1.3f, 4, 0.03f * u, leaf);
+            laurel(cv, c, 0.08f * u, kPi * 0.3f, -kPi * 0.3f, 4, 0.03f * u, leaf);
+        }
+        std::vector<vec2> pts = star_points(c, 0.07f * u, 0.03f * u, 5);
+        draw_styled(cv, [&](vec2 p) { return sdf::polygon(p, pts); }, c.y - 0.07f * u, c.y + 0.06f * u,
+                    Style{rgb(0xffffff), rgb(0xc8d4e8), rgb(0x1a2030), 0.008f, 0.3f, 0.35f});
     }
 }
 
-// Insignia of the second force: narrow shoulder boards with stripes and stars.
+// Insignia of the second force: shoulder boards. Plain green boards for ranks 10 to 13, one
+// gold stripe for 14 to 17, two for 18 to 21, each with 1 to 4 stars; woven gold boards with
+// silver stars for 22 to 25; and for the two lords of the sky a crimson board edged in gold
+// with gold stars over a wreath.
 void draw_rank_board(Canvas& cv, int rank) {
-    vec2 s = cv.size();
-    int k = rank - 10;             // 0..17
-    int tier = std::min(k / 4, 4); // 0..4
-    int stars = k < 16 ? k % 4 + 1 : k - 15;
-    bool general = tier >= 4;
+    const vec2 s = cv.size();
+    const int k = rank - 10;                // 0..17
+    const int tier = std::min(k / 4, 4);    // 0..4
+    const int stars = k < 16 ? k % 4 + 1 : k - 15;
+    const bool lord = tier == 4, woven = tier == 3;
     auto board = [&](vec2 p) {
         vec2 q = p / s;
         float body = sdf::box(q, vec2(0.5f, 0.56f), vec2(0.4f, 0.4f), 0.06f);
         float tip = sdf::polygon(q, {vec2(0.1f, 0.2f), vec2(0.5f, 0.06f), vec2(0.9f, 0.2f)});
         return std::min(body, tip) * s.x;
     };
-    Style bs = general || tier == 3 ? Style{rgb(0xf6d56a), rgb(0xb07a16), rgb(0x3a2408), 0.03f, 0.35f, 0.5f}
-                                    : Style{rgb(0x6b7a4a), rgb(0x2f3a1e), rgb(0x141a0c), 0.03f, 0.3f, 0.5f};
+    Style bs = lord    ? Style{rgb(0xc0303c), rgb(0x4a0a14), rgb(0x2a0408), 0.03f, 0.3f, 0.5f}
+               : woven ? Style{rgb(0xf6d56a), rgb(0xb07a16), rgb(0x3a2408), 0.03f, 0.35f, 0.5f}
+                       : Style{rgb(0x6b7a4a), rgb(0x2f3a1e), rgb(0x141a0c), 0.03f, 0.3f, 0.5f};
     draw_styled(cv, board, 0.05f * s.y, 0.97f * s.y, bs);
-    // Lengthwise stripes (gaps of rank) on the field boards, a zig-zag weave on the gold ones.
-    int stripes = tier == 0 ? 0 : tier == 1 ? 1 : 2;
-    if (tier <= 2) {
+    if (tier == 1 || tier == 2) {
+        const int stripes = tier;
         for (int i = 0; i < stripes; ++i) {
-            float x = stripes == 1 ? 0.5f : (i == 0 ? 0.36f : 0.64f);
-            cv.fill([&](vec2 p) { return sdf::intersect(board(p) + 0.08f * s.x, std::fabs(p.x - x * s.x) - 0.045f * s.x); },
+            const float x = stripes == 1 ? 0.5f : (i == 0 ? 0.33f : 0.67f);
+            cv.fill([&](vec2 p) { return sdf::intersect(board(p) + 0.08f * s.x, std::fabs(p.x - x * s.x) - 0.05f * s.x); },
                     Linear{vec2(0, 0), vec2(0, s.y), rgb(0xf0d060), rgb(0xb08a20)});
         }
-        cv.fill([&](vec2 p) { return sdf::intersect(board(p) + 0.06f * s.x, std::fabs(p.x - 0.5f * s.x) - 0.36f * s.x) * -1.0f - 0.0f; },
-                vec4(0, 0, 0, 0.0f));
-    } else {
+    } else if (woven || lord) {
+        // A zig-zag weave over the field; on the lords' board it is a gold edging only.
         cv.fill(steep([&](vec2 p) {
             float z = std::fabs(std::fmod(p.y / s.x * 10.0f + std::fabs(p.x / s.x - 0.5f) * 6.0f + 100.0f, 1.0f) - 0.5f) - 0.18f;
-            return sdf::intersect(board(p) + 0.07f * s.x, z * s.x * 0.1f);
-        }), vec4(0.45f, 0.28f, 0.05f, 0.35f));
+            float area = lord ? std::max(board(p) + 0.05f * s.x, -(board(p) + 0.13f * s.x)) : board(p) + 0.07f * s.x;
+            return sdf::intersect(area, z * s.x * 0.1f);
+        }), lord ? rgb(0xffd25a, 0.85f) : vec4(0.45f, 0.28f, 0.05f, 0.35f));
+        if (lord) cv.stroke([&](vec2 p) { return board(p) + 0.13f * s.x; }, 0.012f * s.x, rgb(0xffd25a));
     }
     // A button at the narrow end, as on a real board.
     draw_styled(cv, [&](vec2 p) { return sdf::circle(p, s * vec2(0.5f, 0.16f), 0.09f * s.x); }, 0.12f * s.y, 0.2f * s.y, kGold);
-    float big = general ? 0.2f : tier == 3 ? 0.17f : 0.13f;
+    // The stars stand in a line down the middle, smaller where there are more of them.
+    const float spacing = std::min(0.2f, 0.62f / float(stars)) * s.y;
+    const float radius = std::min((lord ? 0.3f : woven ? 0.25f : 0.21f) * s.x, 0.48f * spacing);
+    const float mid = 0.6f * s.y;
+    if (lord) {
+        Style leaf{rgb(0xfff29a), rgb(0xd89a1c), rgb(0x4a2e08), 0.006f, 0.4f, 0.4f};
+        const vec2 c(0.5f * s.x, mid + 0.5f * float(stars - 1) * spacing);
+        laurel(cv, c, 1.05f * radius, kPi * 0.55f, kPi * 1.25f, 4, 0.25f * radius, leaf);
+        laurel(cv, c, 1.05f * radius, kPi * 0.45f, -kPi * 0.25f, 4, 0.25f * radius, leaf);
+    }
     for (int i = 0; i < stars; ++i) {
-        float y = 0.86f - float(i) * (general ? 0.24f : 0.17f);
-        std::vector<vec2> pts = star_points(s * vec2(0.5f, y), big * s.x * 1.6f, big * s.x * 0.68f, 5);
-        Style st = (general || tier == 3) ? Style{rgb(0xfff6d0), rgb(0xd8d0c0), rgb(0x4a3008), 0.012f, 0.3f, 0.35f}
-                                          : Style{rgb(0xfff29a), rgb(0xc98a1a), rgb(0x2a1a04), 0.012f, 0.4f, 0.35f};
-        draw_styled(cv, [&](vec2 p) { return sdf::polygon(p, pts); }, y * s.y - big * s.x * 1.6f, y * s.y + big * s.x * 1.3f, st);
+        const float y = mid + (float(i) - 0.5f * float(stars - 1)) * spacing;
+        std::vector<vec2> pts = star_points(vec2(0.5f * s.x, y), radius, radius * 0.43f, 5);
+        Style st = woven ? Style{rgb(0xfff6d0), rgb(0xd8d0c0), rgb(0x4a3008), 0.012f, 0.3f, 0.35f}
+                         : Style{rgb(0xfff29a), rgb(0xc98a1a), rgb(0x2a1a04), 0.012f, 0.4f, 0.35f};
+        draw_styled(cv, [&](vec2 p) { return sdf::polygon(p, pts); }, y - radius, y + 0.8f * radius, st);
     }
 }
 
@@ -1056,6 +1103,7 @@ std::vector<PictureDef> build_defs() {
         c.stroke(shape, 0.08f * s.x, rgb(0x4a2e08, 0.8f));
     });
     add_startup_pictures(add);
+    art::add_rank_pictures(add);
     return d;
 }
 

@@ -2,9 +2,11 @@
 
 #include "content/scenes/back_keys.h"
 #include "content/scenes/demo_scene.h"
-#include "content/scenes/language_scene.h"
 #include "content/scenes/hangar_scene.h"
+#include "content/scenes/language_scene.h"
+#include "content/scenes/map_scene.h"
 #include "content/scenes/match_scene.h"
+#include "content/scenes/ranks_scene.h"
 #include "content/scenes/startup_scenes.h"
 #include "content/scenes/tutorial_scene.h"
 
@@ -21,6 +23,8 @@ void register_game(Engine& engine) {
     register_match_scene(engine);
     register_language_scene(engine);
     register_hangar_scene(engine);
+    register_map_scene(engine);
+    register_ranks_scene(engine);
     register_tutorial_scenes(engine);
     install_back_keys(engine);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
@@ -39,6 +40,28 @@ Vec3 Camera::world_to_screen_point(Vec3 world) const {
     float x = (ndc.x * 0.5f + 0.5f) * vw + float(s.width) * rect.x;
     float y = (ndc.y * 0.5f + 0.5f) * vh + float(s.height) * rect.y;
     return Vec3(x, y, cam.z);
+}
+
+Camera::Ray Camera::screen_point_to_ray(Vec2 screen) const {
+    const Screen& s = const_cast<Camera*>(this)->engine().screen();
+    float vw = float(s.width) * rect.w, vh = float(s.height) * rect.h;
+    float aspect = vh > 0.0f ? vw / vh : 1.0f;
+    // Back from pixels to normalised device coordinates, then through the inverse projection
+    // and view to the near and far planes.
+    float nx = vw > 0.0f ? (screen.x - float(s.width) * rect.x) / vw * 2.0f - 1.0f : 0.0f;
+    float ny = vh > 0.0f ? (screen.y - float(s.height) * rect.y) / vh * 2.0f - 1.0f : 0.0f;
+    Mat4 inv = glm::inverse(projection_matrix(aspect) * view_matrix());
+    auto unproject = [&](float z) {
+        Vec4 p = inv * Vec4(nx, ny, z, 1.0f);
+        return Vec3(p) / p.w;
+    };
+    Vec3 near_point = unproject(-1.0f), far_point = unproject(1.0f);
+    Ray ray;
+    ray.origin = near_point;
+    Vec3 d = far_point - near_point;
+    float len = glm::length(d);
+    if (len > 0.0f) ray.direction = d / len;
+    return ray;
 }
 
 Camera* main_camera(Engine& engine) {

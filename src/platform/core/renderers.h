@@ -71,6 +71,13 @@ public:
     // Projection of a world point to screen pixels from the bottom-left; z is the distance
     // in front of the camera (negative behind it). W and H are the render resolution.
     Vec3 world_to_screen_point(Vec3 world) const;
+    // The ray from the camera through a screen point (pixels from the bottom-left): its origin
+    // on the near plane and its unit direction, for picking what a finger is on.
+    struct Ray {
+        Vec3 origin{0.0f};
+        Vec3 direction{0.0f, 0.0f, 1.0f};
+    };
+    Ray screen_point_to_ray(Vec2 screen) const;
     Mat4 view_matrix() const;
     Mat4 projection_matrix(float aspect) const;
 };

@@ -61,6 +61,7 @@ public:
         renderer_.reset();  // its GL objects go while the context is still current
         text_.reset();
         input_.reset();  // closes its controllers and sensors while SDL still runs
+        engine_.set_url_opener(nullptr);  // SDL is going: the engine logs addresses again
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         if (sdl_) SDL_Quit();
@@ -150,6 +151,8 @@ public:
         update_mapping();
 
         input_->open_devices();
+        // Web pages open in the desktop's browser; the game does not wait for or check the result.
+        engine_.set_url_opener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
         if (input_->touch_mode()) engine_.input().platform = PlatformKind::Android;
         if (!options.silent) engine_.set_audio(open_audio_device());
 

@@ -151,6 +151,9 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
         const Rect& c = e.clip;
         if (e.rect.x >= c.x + c.w || e.rect.y >= c.y + c.h || e.rect.x + e.rect.w <= c.x || e.rect.y + e.rect.h <= c.y)
             continue;
+        // Tinted fully transparent it would change no pixel: an invisible button over a whole
+        // screen then costs no fill.
+        if (e.color.a <= 0.0f) continue;
         if (!set_clip(e.clip, w, h)) continue;
         ++stats.gui_elements;
         const StyleState& st = state_of(e);
