@@ -130,8 +130,13 @@ fi
 cp "$DIR/first.db" "$DIR/second.db"
 skulls=$(key "$DIR/second.db" skul)
 N2=$((60 * 60 * 8))
+# A match at rank 0 pays one skull a pickup and no plane costs that little: the launch's hidden
+# bonus (five quick taps in the upper-left sixth while the launch scene shows, 90 skulls) comes
+# on top, as a player who knows it would take it.
+BONUS='{"frame":2,"touches":[{"id":0,"x":60,"y":680,"phase":"began","taps":5}]}
+{"frame":3,"touches":[{"id":0,"x":60,"y":680,"phase":"ended"}]}'
 # Dry runs on copies find when the hangar and the chooser are loaded.
-taps 45 45 $N2 $GO > "$DIR/dry.jsonl"
+{ echo "$BONUS"; taps 45 45 $N2 $GO; } > "$DIR/dry.jsonl"
 second_until() {  # second_until SCRIPT SCENE -> frames stepped when SCENE was loaded
   cp "$DIR/first.db" "$DIR/dry.db"
   out=$("$BIN" --headless --autopilot --seed $SEED --store "$DIR/dry.db" --input-script "$1" --frames $N2 \
@@ -142,13 +147,16 @@ second_until() {  # second_until SCRIPT SCENE -> frames stepped when SCENE was l
   esac
 }
 hangar=$(second_until "$DIR/dry.jsonl" nebodrom)
+[ -n "$hangar" ] || exit 1
 if grep -q -F "The blue arrow shows" "$DIR/dry_gui.jsonl"; then echo "the tutorial showed again"; exit 1; fi
 {
+  echo "$BONUS"
   taps 45 45 $N2 $GO
   taps $((hangar + 6)) 1000000 $((hangar + 6)) $NEXT
   taps $((hangar + 14)) 1000000 $((hangar + 14)) $BUY
 } | sort -t: -k2 -n > "$DIR/second.jsonl"
 chooser=$(second_until "$DIR/second.jsonl" room)
+[ -n "$chooser" ] || exit 1
 { cat "$DIR/second.jsonl"; taps $((chooser + 10)) 1000000 $((chooser + 10)) $PLAY; } | sort -t: -k2 -n > "$DIR/second_play.jsonl"
 OUT=$(run "$DIR/second.db" "$DIR/second_play.jsonl" $N2 "$DIR/second_gui.jsonl")
 echo "second launch: $OUT"
@@ -159,11 +167,9 @@ expect "$DIR/second.db" tutorial 1 "the second launch"
 expect "$DIR/second.db" solo 1 "the chooser's PLAY"
 expect "$DIR/second.db" trelo 4 "the second launch"
 expect "$DIR/second.db" ratee 4 "the second launch"
-owned=$(key "$DIR/second.db" avionce1)
-if [ "$owned" = "1" ]; then
-  expect "$DIR/second.db" avionb 1 "buying plane 1"
-  [ "$(key "$DIR/second.db" skul)" -lt "$skulls" ] || { echo "plane 1 was bought for nothing"; exit 1; }
-else
-  echo "note: $skulls skulls were not enough for plane 1"
-fi
+expect "$DIR/second.db" avionce1 1 "buying plane 1"
+expect "$DIR/second.db" avionb 1 "buying plane 1"
+left=$(key "$DIR/second.db" skul)
+[ "$left" -lt $((skulls + 90)) ] || { echo "plane 1 was bought for nothing: $skulls + 90 skulls before, $left after"; exit 1; }
+echo "plane 1 bought: $skulls skulls won + 90 of the launch bonus, $left left after the second match"
 echo "the round is complete"
