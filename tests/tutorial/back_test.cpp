@@ -309,14 +309,57 @@ TEST_F(Back, AMatchWithAFriendCannotStopThePanelOnlyTakesTheControls) {
     EXPECT_TRUE(engine.input_held());
 }
 
-TEST(BackInTheGame, EveryBuiltScreenGetsItsBackKey) {
+// The game's own screens, as register_game builds them: the key leads where the table says.
+class BackInTheGame : public ::testing::TestWithParam<Route> {};
+
+TEST_P(BackInTheGame, TheKeyOnTheBuiltScreenLeadsToTheScreenBefore) {
+    const Route r = GetParam();
     Engine engine;
+    engine.screen().set_resolution(kW, kH, true);
     content::register_game(engine);
-    engine.start_scene(std::string(vocab::scene::room));
-    engine.step(kDt);
+    engine.store().set_int(vocab::key::solo, 1);
+    engine.start_scene(std::string(r.from));
+    for (int i = 0; i < 3; ++i) engine.step(kDt);
     engine.input().keys_down.insert("escape");
     engine.step(kDt);
-    EXPECT_TRUE(engine.scene_name() == vocab::scene::mapa || engine.missing_scene() == vocab::scene::mapa);
+    engine.input().keys_down.clear();
+    EXPECT_TRUE(engine.scene_name() == r.to || engine.missing_scene() == r.to) << engine.scene_name();
+    EXPECT_FALSE(engine.quit_requested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BackInTheGame,
+                         ::testing::Values(Route{vocab::scene::kontrole, vocab::scene::jezik},
+                                           Route{vocab::scene::nebodrom, vocab::scene::ranks},
+                                           Route{vocab::scene::mapa, vocab::scene::nebodrom},
+                                           Route{vocab::scene::room, vocab::scene::mapa},
+                                           Route{vocab::scene::tutorial, vocab::scene::mapa}),
+                         [](const auto& p) { return std::string(p.param.from); });
+
+TEST(BackInTheGameMatch, TheBuiltMatchPausesAndItsRankScreenAsksBeforeQuitting) {
+    Engine engine;
+    engine.screen().set_resolution(kW, kH, true);
+    content::register_game(engine);
+    engine.store().set_int(vocab::key::solo, 1);
+    engine.store().set_int(vocab::key::tutorial, 1);
+    engine.start_scene(std::string(vocab::scene::igra));
+    for (int i = 0; i < 3; ++i) engine.step(kDt);
+    engine.input().keys_down.insert("escape");
+    engine.step(kDt);
+    engine.input().keys_down.clear();
+    EXPECT_FLOAT_EQ(engine.time_scale(), 0.0f);
+    EXPECT_TRUE(engine.input_held());
+
+    engine.start_scene(std::string(vocab::scene::ranks));
+    EXPECT_FLOAT_EQ(engine.time_scale(), 1.0f) << "a scene left while paused leaves the game running";
+    EXPECT_FALSE(engine.input_held());
+    for (int i = 0; i < 3; ++i) engine.step(kDt);
+    engine.input().keys_down.insert("escape");
+    engine.step(kDt);
+    bool asked = false;
+    for (const GuiElement& e : engine.gui().elements()) asked = asked || e.text == menus::kQuitTitle;
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(engine.quit_requested());
+    EXPECT_EQ(engine.scene_name(), vocab::scene::ranks);
 }
 
 }  // namespace
