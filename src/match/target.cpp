@@ -290,6 +290,8 @@ void target::book(MatchResult result) {
     before.rankplus = rankplus;
     before.nagrada = vocab::stored_int(s, vocab::key::nagrada);
     const Booking out = book_result(before, result);
+    // The streaks, the rank and the reward flag change together or not at all.
+    StoreBatch batch(s);
     s.set_int(vocab::key::rank1, out.after.rank1);
     s.set_int(vocab::key::rank2, out.after.rank2);
     s.set_int(vocab::key::rank10, out.after.rank10);

@@ -151,8 +151,12 @@ void mapa::buy() {
     const int p = price(or_);
     if (sku < p || or_ < 0 || or_ >= int(mapeo.size())) return;
     sku -= p;
-    store().set_int(key::skul, sku);
-    store().set_int(key::mape(or_), 1);
+    {
+        // The skulls go and the map comes in one write: never spent without the map.
+        StoreBatch batch(store());
+        store().set_int(key::skul, sku);
+        store().set_int(key::mape(or_), 1);
+    }
     mapeo[std::size_t(or_)] = 1;
     paint_owned(or_);
 }

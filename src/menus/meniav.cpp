@@ -122,6 +122,8 @@ void meniav::buy() {
     const int p = price(a);
     if (skul < p) return;
     Store& s = store();
+    // The skulls go and the plane comes in one write: never spent without the plane.
+    StoreBatch batch(s);
     s.set_int(key::avionce(a), 1);
     skul -= p;
     s.set_int(key::skul, skul);

@@ -66,6 +66,8 @@ void ranks::update() {
         tim1 = now();
         cc = 1;
         nagrada = 0;
+        // Flag, skulls and rockets in one write: the reward is never paid twice or lost.
+        StoreBatch batch(s);
         s.set_int(vocab::key::nagrada, 0);
         s.set_int(vocab::key::skul, saturating_add(s.get_int(vocab::key::skul), reward_skulls(a)));
         s.set_int(vocab::key::raketaplus, saturating_add(s.get_int(vocab::key::raketaplus), reward_rockets(a)));

@@ -370,6 +370,11 @@ SqliteStore::SqliteStore(std::string path, sqlite3* db, sqlite3_stmt* upsert, Me
     : path_(std::move(path)), db_(db), upsert_(upsert), values_(std::move(values)), clock_(steady_seconds) {}
 
 SqliteStore::~SqliteStore() {
+    // A batch still open keeps what it set, as every set outside a batch is kept.
+    if (batch_depth_ > 0) {
+        batch_depth_ = 1;
+        end_batch();
+    }
     // Values that waited out a back-off get one more chance before the file closes.
     if (!unsaved_.empty()) {
         std::string detail;
@@ -535,7 +540,58 @@ void SqliteStore::set_string(std::string_view key, std::string_view v) {
     write(key, value);
 }
 
+bool SqliteStore::exec(const char* sql, std::string& detail) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) detail = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
+}
+
+void SqliteStore::begin_batch() {
+    if (batch_depth_++ > 0) return;
+    batch_failed_ = false;
+    batch_keys_.clear();
+    std::string detail;
+    // Backing off, nothing reaches the file anyway; otherwise the rows wait in one transaction.
+    in_transaction_ = !(!unsaved_.empty() && clock_() < retry_at_) && exec("BEGIN IMMEDIATE", detail);
+}
+
+void SqliteStore::end_batch() {
+    if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+    if (!in_transaction_) return;
+    in_transaction_ = false;
+    std::string detail;
+    // Whatever still waited from an earlier failure joins the transaction.
+    for (const std::string& k : unsaved_) {
+        if (batch_failed_) break;
+        if (batch_keys_.count(k)) continue;
+        if (const MemoryStore::Value* cur = values_.find(k); cur && !write_row(k, *cur, detail)) batch_failed_ = true;
+    }
+    if (!batch_failed_ && exec("COMMIT", detail)) {
+        unsaved_.clear();
+        batch_keys_.clear();
+        retry_delay_ = 0;
+        return;
+    }
+    // One row failed, or the commit did: none of the batch is in the file, all of it stays in
+    // memory and goes to the file together later.
+    std::string ignored;
+    exec("ROLLBACK", ignored);
+    for (const std::string& k : batch_keys_) unsaved_.emplace(k);
+    write_failures_ += batch_keys_.size();
+    batch_keys_.clear();
+    back_off(*unsaved_.begin(), detail.empty() ? std::string("a write of the batch failed") : detail);
+}
+
 void SqliteStore::write(std::string_view key, const MemoryStore::Value& v) {
+    if (in_transaction_) {
+        // Inside a batch a row only joins the transaction; end_batch decides what is kept.
+        batch_keys_.emplace(key);
+        std::string detail;
+        if (!batch_failed_ && !write_row(key, v, detail)) batch_failed_ = true;
+        return;
+    }
     // Backing off after a failure (a full disk, a file size limit): the value waits in memory
     // instead of a failing write every frame.
     if (!unsaved_.empty() && clock_() < retry_at_) {
@@ -587,11 +643,24 @@ bool SqliteStore::write_row(std::string_view key, const MemoryStore::Value& v, s
 }
 
 bool SqliteStore::flush_unsaved(std::string& detail) {
-    while (!unsaved_.empty()) {
-        auto it = unsaved_.begin();
-        if (const MemoryStore::Value* cur = values_.find(*it); cur && !write_row(*it, *cur, detail)) return false;
-        unsaved_.erase(it);
+    // What waited goes in one transaction: a batch that could not be kept is kept whole now.
+    const bool own = !in_transaction_ && exec("BEGIN IMMEDIATE", detail);
+    for (const std::string& k : unsaved_) {
+        const MemoryStore::Value* cur = values_.find(k);
+        if (cur && !write_row(k, *cur, detail)) {
+            if (own) {
+                std::string ignored;
+                exec("ROLLBACK", ignored);
+            }
+            return false;
+        }
     }
+    if (own && !exec("COMMIT", detail)) {
+        std::string ignored;
+        exec("ROLLBACK", ignored);
+        return false;
+    }
+    unsaved_.clear();
     return true;
 }
 

@@ -43,6 +43,24 @@ public:
     virtual void set_float(std::string_view key, float v) = 0;
     virtual void set_string(std::string_view key, std::string_view v) = 0;
     virtual std::vector<StoreEntry> entries() const = 0;  // every key, sorted by key (byte order)
+    // Sets between begin_batch() and end_batch() reach the file together or not at all: a
+    // purchase (skulls spent, the plane owned) or a reward (skulls, rockets, the reward flag)
+    // is never half kept if the game dies in between. Batches nest; the outermost one commits.
+    // Reads always see every set at once, batch or not. Use StoreBatch to pair the two.
+    virtual void begin_batch() {}
+    virtual void end_batch() {}
+};
+
+// A batch for the lifetime of this object.
+class StoreBatch {
+public:
+    explicit StoreBatch(Store& s) : s_(s) { s_.begin_batch(); }
+    ~StoreBatch() { s_.end_batch(); }
+    StoreBatch(const StoreBatch&) = delete;
+    StoreBatch& operator=(const StoreBatch&) = delete;
+
+private:
+    Store& s_;
 };
 
 class MemoryStore final : public Store {
@@ -94,6 +112,8 @@ public:
     void set_float(std::string_view key, float v) override;
     void set_string(std::string_view key, std::string_view v) override;
     std::vector<StoreEntry> entries() const override;
+    void begin_batch() override;
+    void end_batch() override;
 
     const std::string& path() const { return path_; }
     // Sets that could not be written to the file since open (their values live on in memory).
@@ -131,6 +151,13 @@ private:
     Clock clock_;
     double retry_at_ = 0;     // no write reaches the file before this time
     double retry_delay_ = 0;  // the back-off after the next failure
+    // The open batch: its depth, whether a transaction holds its rows, the keys it wrote, and
+    // whether a row of it failed (then none of them is kept in the file).
+    int batch_depth_ = 0;
+    bool in_transaction_ = false;
+    bool batch_failed_ = false;
+    std::set<std::string, std::less<>> batch_keys_;
+    bool exec(const char* sql, std::string& detail);
 
 };
 
