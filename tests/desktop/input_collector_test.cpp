@@ -169,6 +169,11 @@ std::vector<Case> cases() {
              }
              EXPECT_EQ(in.keys_down.size(), 5u);
          }},
+        {"AndroidBackIsEscape", false, {{0.0, {key(true, SDLK_AC_BACK)}}},
+         [](const InputState& in, const InputCollector&) {
+             EXPECT_TRUE(in.key_down("escape"));
+             EXPECT_EQ(in.keys_down.size(), 1u);
+         }},
         {"KeyRepeatIsNotANewPress", false, {{0.0, {key(true, SDLK_a)}}, {0.1, {key(true, SDLK_a, true)}}},
          [](const InputState& in, const InputCollector&) {
              EXPECT_FALSE(in.key_down("a"));

@@ -231,7 +231,7 @@ TEST_F(DemoWindow, FocusLossPausesTheGameAndTheSound) {
     EXPECT_FALSE(device->paused_all());
 }
 
-TEST_F(DemoWindow, F12AsksForAScreenshotAndEscapeCloses) {
+TEST_F(DemoWindow, F12AsksForAScreenshotEscapeReachesTheGameAndTheCloseButtonCloses) {
     start(1.0f);
     frames(1);
     EXPECT_FALSE(window->screenshot_requested());
@@ -239,7 +239,13 @@ TEST_F(DemoWindow, F12AsksForAScreenshotAndEscapeCloses) {
     ASSERT_TRUE(window->poll(engine));
     EXPECT_TRUE(window->screenshot_requested());
     EXPECT_FALSE(window->screenshot_requested());  // answered once per press
+    // Escape is the game's back key: it arrives as a key and leaves the window open.
     push_key(SDLK_ESCAPE);
+    ASSERT_TRUE(window->poll(engine));
+    EXPECT_TRUE(engine.input().key_down("escape"));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
     EXPECT_FALSE(window->poll(engine));
 }
 

@@ -1,5 +1,6 @@
 #include "content/scenes/game_scenes.h"
 
+#include "content/scenes/back_keys.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/friend_scene.h"
 #include "content/scenes/hangar_scene.h"
@@ -8,6 +9,7 @@
 #include "content/scenes/match_scene.h"
 #include "content/scenes/ranks_scene.h"
 #include "content/scenes/startup_scenes.h"
+#include "content/scenes/tutorial_scene.h"
 
 #include "platform/core/engine.h"
 #include "vocabulary/vocabulary.h"
@@ -25,6 +27,8 @@ void register_game(Engine& engine) {
     register_hangar_scene(engine);
     register_map_scene(engine);
     register_ranks_scene(engine);
+    register_tutorial_scenes(engine);
+    install_back_keys(engine);
 }
 
 }  // namespace sk::content

@@ -17,6 +17,8 @@ namespace sk {
 
 Engine::Engine()
     : input_(std::make_unique<InputState>()),
+      idle_input_(std::make_unique<InputState>()),
+      input_view_(input_.get()),
       gui_(std::make_unique<Gui>()),
       store_(std::make_unique<MemoryStore>()),
       physics_(std::make_unique<PhysicsWorld>()),
@@ -75,6 +77,10 @@ void Engine::start_scene(const std::string& name) {
     SceneBuilder builder = it->second;  // the builder may register more scenes
     ++building_;
     builder(*this);
+    for (std::size_t i = 0; i < scene_hooks_.size(); ++i) {
+        SceneBuilder hook = scene_hooks_[i];
+        hook(*this);
+    }
     --building_;
     wake_pending();
 }
@@ -315,6 +321,20 @@ void Engine::step(float real_dt) {
     }
     web_->poll();
 
+    // A held input: the scene reads the real one's platform, pointer position, tilt and cursor
+    // lock, with nothing pressed, held, moved or touched.
+    if (input_held_) {
+        InputState& idle = *idle_input_;
+        idle = InputState{};
+        idle.platform = input_->platform;
+        idle.pointer = input_->pointer;
+        idle.acceleration = input_->acceleration;
+        idle.cursor_locked = input_->cursor_locked;
+        idle.begin_frame();
+        input_view_ = &idle;
+        idle_lock_ = idle.cursor_locked;
+    }
+
     for (Collider* c : registry<Collider>()) c->sync_pose();
 
     run_starts();
@@ -332,6 +352,7 @@ void Engine::step(float real_dt) {
         if (c->started_ && runnable(c)) c->late_update();
     }
     gui_->begin_pass(*input_, screen_.width, screen_.height);
+    gui_->blocked = input_view_ != input_.get();
     n = components_.size();
     for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
@@ -339,6 +360,10 @@ void Engine::step(float real_dt) {
     }
     gui_->end_pass();
 
+    // The lock a component asked for while the input was held reaches the window.
+    if (input_view_ != input_.get() && input_view_->cursor_locked != idle_lock_)
+        input_->cursor_locked = input_view_->cursor_locked;
+    input_view_ = input_.get();
     end_of_frame();
     for (AudioSource* a : registry<AudioSource>()) a->sync();
     if (!one_shots_.empty()) {

@@ -99,7 +99,17 @@ public:
     void set_time_scale(float s) { time_.time_scale = s < 0.0f ? 0.0f : s; }
     float time_scale() const { return time_.time_scale; }
     Random& random() { return random_; }
-    InputState& input() { return *input_; }
+    // The frame's input as components read it: while a panel holds the input (hold_input), the
+    // components of a frame see nothing pressed, held, moved or touched.
+    InputState& input() { return *input_view_; }
+    // What the window or the script delivered, whether held or not: the input's writers and the
+    // panel that holds it use this one.
+    InputState& real_input() { return *input_; }
+    // A panel over the screen (a pause panel, a question) takes the input for itself from the
+    // next frame on: the rest of the scene reads an idle input and the GUI's buttons press
+    // nothing (Gui::blocked) except where the panel lifts the block around its own.
+    void hold_input(bool hold) { input_held_ = hold; }
+    bool input_held() const { return input_held_; }
     Gui& gui() { return *gui_; }
     Store& store() { return *store_; }
     void set_store(std::unique_ptr<Store> store);
@@ -126,6 +136,10 @@ public:
 
     // ---- scenes
     void register_scene(std::string name, SceneBuilder builder);
+    // Run after every scene's builder, in the order added, before the scene's components wake:
+    // behaviour that every screen shares (the back key, the pause panel) joins each scene this
+    // way, so that no scene has to build it itself. Hooks see scene_name() already set.
+    void add_scene_hook(SceneBuilder hook) { scene_hooks_.push_back(std::move(hook)); }
     bool has_scene(std::string_view name) const;
     // Loads now (between frames): used at launch and by tests.
     void start_scene(const std::string& name);
@@ -207,6 +221,11 @@ private:
     Time time_;
     Random random_;
     std::unique_ptr<InputState> input_;
+    std::unique_ptr<InputState> idle_input_;  // what components read while the input is held
+    InputState* input_view_ = nullptr;
+    bool input_held_ = false;
+    bool idle_lock_ = false;  // the cursor lock the idle input started the frame with
+    std::vector<SceneBuilder> scene_hooks_;
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<PhysicsWorld> physics_;

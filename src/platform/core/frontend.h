@@ -19,7 +19,7 @@ class Frontend {
 public:
     virtual ~Frontend() = default;
     // Pumps window events into the engine's input (call once per frame, before the step).
-    // False when the window was closed or Escape asked to quit.
+    // False when the window was closed. Escape is a key like any other: the game decides.
     virtual bool poll(Engine& engine) = 0;
     // Draws the frame that just ran (scene and GUI) and shows it.
     virtual void present(Engine& engine) = 0;

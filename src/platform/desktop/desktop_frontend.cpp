@@ -178,7 +178,6 @@ public:
             if (e.type == SDL_QUIT) keep = false;
             if (e.type == SDL_WINDOWEVENT) window_event(engine, e.window);
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-                if (e.key.keysym.sym == SDLK_ESCAPE) keep = false;
                 if (e.key.keysym.sym == SDLK_F12) shot_requested_ = true;
             }
             input_->handle(e, in, mapping_, now);

@@ -3,7 +3,9 @@
 // text) at the game's render resolution, scaled to the window, and the OpenAL sound device.
 //
 // Focus loss pauses the game (paused() is true and every voice holds) until the window comes
-// back. Escape or closing the window ends the run; F12 asks for a screenshot.
+// back. Closing the window ends the run (the game quits by itself through Engine::request_quit);
+// Escape and the Android back button reach the game as the key "escape"; F12 asks for a
+// screenshot.
 #pragma once
 #include <memory>
 #include <string>

@@ -168,6 +168,8 @@ void InputCollector::finger_up(InputState& in, std::int64_t fid, glm::vec2 pos, 
 namespace {
 
 std::string lower_key_name(SDL_Keycode sym) {
+    // A phone's back button is the game's Escape: one name for "go back" on every device.
+    if (sym == SDLK_AC_BACK) return "escape";
     std::string name = SDL_GetKeyName(sym);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     return name;

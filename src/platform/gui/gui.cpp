@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/input/input_state.h"
 
@@ -34,9 +35,12 @@ void Gui::begin_pass(const InputState& input, int width, int height) {
     width_ = width;
     height_ = height;
     elements_.clear();
+    top_.clear();
+    on_top_ = false;
     frames_.clear();
     color = glm::vec4(1.0f);
     skin = nullptr;
+    blocked = false;
 
     glm::vec2 p(input.pointer.x, float(height) - input.pointer.y);
     down_ = input.pointer_down;
@@ -56,6 +60,9 @@ void Gui::begin_pass(const InputState& input, int width, int height) {
 
 void Gui::end_pass() {
     frames_.clear();
+    elements_.insert(elements_.end(), std::make_move_iterator(top_.begin()), std::make_move_iterator(top_.end()));
+    top_.clear();
+    on_top_ = false;
     if (up_ || (!held_ && !down_)) press_live_ = false;
 }
 
@@ -71,7 +78,7 @@ bool Gui::visible_at(glm::vec2 p) const {
 }
 
 GuiElement& Gui::record(GuiKind kind, const Rect& screen, std::string_view text, const GuiStyle& style) {
-    GuiElement& e = elements_.emplace_back();
+    GuiElement& e = on_top_ ? top_.emplace_back() : elements_.emplace_back();
     e.kind = kind;
     e.rect = screen;
     e.text = std::string(text);
@@ -97,9 +104,9 @@ bool Gui::button(const Rect& r, std::string_view text, const GuiStyle& style) {
     bool began_here = press_live_ && s.contains(press_at_.x, press_at_.y) && visible_at(press_at_);
     bool released = up_ || (down_ && !held_);
     GuiElement& e = record(GuiKind::Button, s, text, style);
-    e.hovered = over;
-    e.held = held_ && began_here;
-    e.pressed = released && began_here && over && !dragged_;
+    e.hovered = over && !blocked;
+    e.held = held_ && began_here && !blocked;
+    e.pressed = released && began_here && over && !dragged_ && !blocked;
     return e.pressed;
 }
 
@@ -166,7 +173,7 @@ glm::vec2 Gui::begin_scroll_view(const Rect& position, glm::vec2 scroll, const R
         const float tw = sk.vertical_scrollbar_thumb.fixed_width > 0.0f ? sk.vertical_scrollbar_thumb.fixed_width : bw;
         thumb = Rect{bar.x + (bw - tw) * 0.5f, bar.y, tw, th};
 
-        if (down_ && bar.contains(press_at_.x, press_at_.y) && visible_at(press_at_)) {
+        if (!blocked && down_ && bar.contains(press_at_.x, press_at_.y) && visible_at(press_at_)) {
             bar_press_ = true;
             bar_view_ = s;
             const float top = bar.y + (bar.h - th) * std::clamp(scroll.y / max_y, 0.0f, 1.0f);
@@ -176,11 +183,11 @@ glm::vec2 Gui::begin_scroll_view(const Rect& position, glm::vec2 scroll, const R
             dragged_ = true;  // a press on the bar presses no button
             scroll.y = (pointer_.y - bar_grab_ - bar.y) / (bar.h - th) * max_y;
         }
-        if (wheel_ != 0.0f && s.contains(pointer_.x, pointer_.y) && visible_at(pointer_))
+        if (!blocked && wheel_ != 0.0f && s.contains(pointer_.x, pointer_.y) && visible_at(pointer_))
             scroll.y -= wheel_ * kWheelViewShare * position.h;
     }
 
-    bool began_inside = press_live_ && !bar_press_ && s.contains(press_at_.x, press_at_.y);
+    bool began_inside = press_live_ && !bar_press_ && s.contains(press_at_.x, press_at_.y) && !blocked;
     if (began_inside && held_ && (drag_delta_.x != 0.0f || drag_delta_.y != 0.0f)) {
         scroll -= drag_delta_;  // the contents follow the finger
         if (glm::length(pointer_ - press_at_) > kDragThreshold) dragged_ = true;

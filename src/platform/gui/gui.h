@@ -40,10 +40,19 @@ public:
     // The skin used by the calls that name no style. Null means the built-in default skin.
     SkinPtr skin;
     glm::vec4 color{1.0f};  // tint of pictures (and text) drawn after it is set
+    // While true, buttons press nothing and scroll views follow no drag: a panel over the screen
+    // owns the pointer. Set for the whole pass while the engine's input is held; the panel that
+    // holds it clears it around its own buttons.
+    bool blocked = false;
     Skin& default_skin() { return *default_skin_; }
     const SkinPtr& current_skin() const { return skin ? skin : default_skin_; }
     // The size a style draws at: its own, or H / 40 when it has none.
     int font_size(const GuiStyle& style) const;
+
+    // Elements drawn between these two calls go over everything else of the pass, whoever draws
+    // after them: a panel over the screen stays above the HUD of objects made later than it.
+    void begin_on_top() { on_top_ = true; }
+    void end_on_top() { on_top_ = false; }
 
     // ---- drawing calls
     void label(const Rect& r, std::string_view text);
@@ -83,6 +92,8 @@ private:
 
     SkinPtr default_skin_;
     std::vector<GuiElement> elements_;
+    std::vector<GuiElement> top_;  // drawn on top, appended when the pass ends
+    bool on_top_ = false;
     std::vector<Frame> frames_;
     int width_ = 0, height_ = 0;
 
