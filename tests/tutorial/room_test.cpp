@@ -99,9 +99,11 @@ TEST_F(Chooser, PlayWithFriendHandsOverAndItsWayBackReturnsToChoosing) {
     EXPECT_FALSE(named("avion")->active());
     EXPECT_EQ(element(GuiKind::Button, menus::kPlay), nullptr) << "the chooser draws nothing more";
     EXPECT_EQ(element(GuiKind::Button, menus::kPlayWithFriend), nullptr);
-    EXPECT_NE(element(GuiKind::Label, std::string(menus::kFriendUnavailable)), nullptr);
+    // The friend-play part's own screen: host, join or quick match, and its way back.
+    EXPECT_NE(element(GuiKind::Button, "HOST"), nullptr);
+    EXPECT_NE(element(GuiKind::Button, "JOIN"), nullptr);
 
-    const GuiElement* back = element(GuiKind::Button, std::string(menus::kFriendBack));
+    const GuiElement* back = element(GuiKind::Button, "BACK");
     ASSERT_NE(back, nullptr);
     tap(back->rect);
     EXPECT_EQ(engine.scene_name(), vocab::scene::room);
