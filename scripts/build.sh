@@ -6,5 +6,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/install-deps.sh"
 BUILD=${SK_BUILD_DIR:-$ROOT/build}
 JOBS=$(nproc 2>/dev/null || echo 2)
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=${SK_BUILD_TYPE:-RelWithDebInfo} "$@"
+# SK_CMAKE_ARGS: more configure flags from the environment (CI's lean debug information).
+# shellcheck disable=SC2086
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=${SK_BUILD_TYPE:-RelWithDebInfo} ${SK_CMAKE_ARGS:-} "$@"
 cmake --build "$BUILD" -j "$JOBS"
