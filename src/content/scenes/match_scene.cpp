@@ -182,15 +182,7 @@ void build_match(Engine& engine) {
     const MapInfo info = map_info(m);
     HeightfieldPtr field = make_terrain(m);
 
-    RenderSettings& rs = engine.render_settings();
-    const SkyPreset& sky = info.skies[0];
-    rs.skybox = make_sky_material(m, 0);
-    rs.fog = true;
-    rs.fog_color = sky.fog;
-    rs.fog_start = sky.fog_start;
-    rs.fog_end = sky.fog_end;
-    rs.ambient = info.ambient;
-    rs.sun_direction = -info.sun_direction;
+    apply_map_sky(engine, m);
 
     const Vec3 centre = ground_point(*field, info.centre.x, info.centre.z, info.spawn_height + 60.0f);
 

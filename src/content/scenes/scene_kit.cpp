@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/rotmad.h"
+#include "content/art/art.h"
 #include "content/meshes/mesh_builder.h"
 #include "localisation/prevod.h"
 #include "localisation/translator.h"
@@ -14,6 +15,19 @@
 #include "vocabulary/vocabulary.h"
 
 namespace sk::content {
+
+void apply_map_sky(Engine& engine, int m) {
+    const MapInfo info = map_info(m);
+    RenderSettings& rs = engine.render_settings();
+    const SkyPreset& sky = info.skies[0];
+    rs.skybox = make_sky_material(m, 0);
+    rs.fog = true;
+    rs.fog_color = sky.fog;
+    rs.fog_start = sky.fog_start;
+    rs.fog_end = sky.fog_end;
+    rs.ambient = info.ambient;
+    rs.sun_direction = -info.sun_direction;
+}
 
 Object& add_catalogue(Engine& engine) {
     Object& catalogue = engine.create("prevod");

@@ -23,6 +23,9 @@ Object& build_model(Engine& engine, Object& root, const Model& model, const Mate
 // A flat square at height `level` over x0..x1, z0..z1, facing up, its UVs repeating uv_scale times.
 MeshPtr make_water_mesh(float x0, float z0, float x1, float z1, float level, float uv_scale);
 
+// The sky, fog, ambient light and sun of map `m` (its first sky) for the scene being built.
+void apply_map_sky(Engine& engine, int m);
+
 // The scene's text catalogue (tagged "prevod"), filled with the English texts, and the scene's
 // translator linked to it, which puts the stored translations in place when the scene starts.
 // Screens copy their wording from the catalogue when their scene starts, so build it before the

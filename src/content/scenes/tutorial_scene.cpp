@@ -32,21 +32,7 @@ namespace sk::content {
 namespace {
 
 int stored_plane(Engine& engine) {
-    const int b = engine.store().get_int(vocab::key::avionb);
-    return b >= 0 && b < vocab::key::kPlaneCount ? b : 0;
-}
-
-void sky_of(Engine& engine, int m) {
-    const MapInfo info = map_info(m);
-    RenderSettings& rs = engine.render_settings();
-    const SkyPreset& sky = info.skies[0];
-    rs.skybox = make_sky_material(m, 0);
-    rs.fog = true;
-    rs.fog_color = sky.fog;
-    rs.fog_start = sky.fog_start;
-    rs.fog_end = sky.fog_end;
-    rs.ambient = info.ambient;
-    rs.sun_direction = -info.sun_direction;
+    return vocab::stored_index(engine.store(), vocab::key::avionb, vocab::key::kPlaneCount);
 }
 
 // A flat ring facing -Z (the camera behind the rig), built once.
@@ -155,7 +141,7 @@ void build_tutorial(Engine& engine) {
     // The catalogue first: the explanations are copied from it when the scene starts.
     add_catalogue(engine);
     const TutorialLayout layout;
-    sky_of(engine, TutorialLayout::kMap);
+    apply_map_sky(engine, TutorialLayout::kMap);
     const std::string map(vocab::templ::maps[std::size_t(TutorialLayout::kMap)]);
     if (engine.has_template(map)) engine.instantiate(map);
 
@@ -222,7 +208,7 @@ menus::PanelLook friend_panel_look() {
 }
 
 void build_room(Engine& engine) {
-    sky_of(engine, 0);
+    apply_map_sky(engine, 0);
 
     Object& eye = engine.create("MainCamera");
     eye.set_tag(vocab::tag::main_camera);
