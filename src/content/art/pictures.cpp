@@ -858,19 +858,22 @@ void draw_radar_back(Canvas& cv) {
     for (int i = 1; i <= 3; ++i)
         cv.stroke([&](vec2 p) { return sdf::circle(p, c, r * float(i) / 3.0f); }, 1.5f, rgb(0x5affb0, 0.35f));
     cv.fill([&](vec2 p) { return sdf::intersect(disc(p), std::min(std::fabs(p.x - c.x), std::fabs(p.y - c.y)) - 0.7f); }, rgb(0x5affb0, 0.3f));
-    // The sweep: a wedge that fades behind its leading edge.
-    cv.fill(steep([&](vec2 p) {
-        vec2 d = p - c;
-        float ang = std::atan2(d.y, d.x);
-        float behind = std::fmod(ang + kPi * 0.5f + 4.0f * kPi, 2.0f * kPi);
-        return sdf::intersect(disc(p), behind < 1.2f ? -1.0f : 1.0f);
-    }), [&](vec2 p) {
-        vec2 d = p - c;
-        float behind = std::fmod(std::atan2(d.y, d.x) + kPi * 0.5f + 4.0f * kPi, 2.0f * kPi);
-        return rgb(0x5affb0, 0.35f * (1.0f - behind / 1.2f));
-    });
     cv.stroke(disc, 0.03f * s.x, Linear{vec2(0, 0), vec2(0, s.y), rgb(0xd0e8e0), rgb(0x50645c)});
     cv.glow([&](vec2 p) { return std::fabs(disc(p)) - 0.015f * s.x; }, 0.02f * s.x, rgb(0x5affb0, 0.3f));
+}
+
+// The sweep on its own, so that the radar can turn it over a still face: a wedge that fades
+// behind its leading edge, on a transparent square the size of the face.
+void draw_radar_sweep(Canvas& cv) {
+    vec2 s = cv.size(), c = s * 0.5f;
+    float r = 0.47f * s.x;
+    auto disc = [&](vec2 p) { return sdf::circle(p, c, r); };
+    auto behind_of = [&](vec2 p) {
+        vec2 d = p - c;
+        return std::fmod(std::atan2(d.y, d.x) + kPi * 0.5f + 4.0f * kPi, 2.0f * kPi);
+    };
+    cv.fill(steep([&](vec2 p) { return sdf::intersect(disc(p), behind_of(p) < 1.2f ? -1.0f : 1.0f); }),
+            [&](vec2 p) { return rgb(0x5affb0, 0.9f * std::pow(1.0f - behind_of(p) / 1.2f, 0.7f)); });
 }
 
 void draw_dot(Canvas& cv, vec4 col) {
@@ -1062,8 +1065,17 @@ std::vector<PictureDef> build_defs() {
     add("shield_icon", 256, 256, draw_shield_icon);
     add("health_icon", 256, 256, draw_health_icon);
     add("radar_back", 256, 256, draw_radar_back);
+    add("radar_sweep", 256, 256, draw_radar_sweep);
     add("radar_dot_red", 64, 64, [](Canvas& c) { draw_dot(c, rgb(0xff3a2a)); });
     add("radar_dot_blue", 64, 64, [](Canvas& c) { draw_dot(c, rgb(0x3a9aff)); });
+    add("radar_dot_yellow", 64, 64, [](Canvas& c) { draw_dot(c, rgb(0xffd21a)); });
+    // A thin glowing ring that marks where the player is under the arrow.
+    add("radar_halo", 64, 64, [](Canvas& c) {
+        vec2 s = c.size(), m = s * 0.5f;
+        auto ring = [&](vec2 p) { return std::fabs(sdf::circle(p, m, 0.36f * s.x)) - 0.03f * s.x; };
+        c.glow(ring, 0.08f * s.x, rgb(0x7affc0, 0.5f));
+        c.fill(ring, rgb(0xb0ffd8, 0.9f));
+    });
     add("music_on", 256, 256, [](Canvas& c) { draw_music(c, true); });
     add("music_off", 256, 256, [](Canvas& c) { draw_music(c, false); });
     add("tilt", 256, 256, draw_tilt);

@@ -6,6 +6,7 @@
 #include "combat/destr.h"
 #include "combat/lobanja.h"
 #include "combat/radar.h"
+#include "combat/rotmad.h"
 #include "combat/sferrak.h"
 #include "combat/stit.h"
 #include "combat/stitovi.h"
@@ -13,6 +14,7 @@
 #include "combat/trag.h"
 #include "combat/trailrenderer1.h"
 #include "combat/znakpitanja.h"
+#include "content/art/art.h"
 #include "content/meshes/model.h"
 #include "content/scenes/scene_kit.h"
 #include "platform/core/renderers.h"
@@ -43,11 +45,52 @@ void model_on(Engine& engine, Object& root, const char* model, ShaderKind shader
     if (ModelPtr m = make_model(model)) build_model(engine, root, *m, make_material(model, shader));
 }
 
-Object& radar_piece(Engine& engine, Object* parent, const char* name, Vec4 colour) {
+// A flat square lying in the XZ plane, seen by the radar camera from above: the face, the dots
+// and the halo are pictures on it.
+MeshPtr make_radar_card(const char* name, float size) {
+    auto m = std::make_shared<Mesh>();
+    m->name = name;
+    const float h = 0.5f * size;
+    auto v = [&](float x, float z, float u, float w) {
+        Vertex vx;
+        vx.position = Vec3(x, 0.0f, z);
+        vx.uv = Vec2(u, w);
+        return vx;
+    };
+    m->vertices = {v(-h, -h, 0, 0), v(-h, h, 0, 1), v(h, h, 1, 1), v(h, -h, 1, 0)};
+    m->indices = {0, 1, 2, 0, 2, 3};
+    m->recompute_bounds();
+    return m;
+}
+
+// The player's marker: an arrow pointing along +Z, the plane's heading, which is the radar's top.
+MeshPtr make_radar_arrow() {
+    auto m = std::make_shared<Mesh>();
+    m->name = "radar_arrow";
+    auto v = [](float x, float z) {
+        Vertex vx;
+        vx.position = Vec3(x, 0.0f, z);
+        return vx;
+    };
+    m->vertices = {v(0.0f, 0.7f), v(0.45f, -0.55f), v(0.0f, -0.28f), v(-0.45f, -0.55f)};
+    m->indices = {0, 1, 2, 0, 2, 3};
+    m->recompute_bounds();
+    return m;
+}
+
+// Radar pieces glow in their own colours whatever the map's fog: they are far below the terrain
+// and would otherwise take the fog of thousands of units of distance.
+MaterialPtr radar_material(const char* name, ShaderKind shader, Vec4 colour, const char* picture) {
+    MaterialPtr m = make_material(name, shader, colour, picture ? make_picture(picture) : nullptr);
+    m->set_float("_NoFog", 1.0f);
+    m->double_sided = true;
+    return m;
+}
+
+Object& radar_piece(Engine& engine, Object* parent, const char* name, MeshPtr mesh, MaterialPtr material) {
     Object& o = engine.create(name, parent);
     o.set_layer(kLayerRadar);
-    o.add<MeshRenderer>(make_sphere_mesh(0.5f, 1, Vec4(1.0f), "radar_dot"),
-                        make_material(name, ShaderKind::Unlit, colour));
+    o.add<MeshRenderer>(std::move(mesh), std::move(material));
     return o;
 }
 
@@ -82,9 +125,13 @@ void build_shield(Engine& engine, Object& root) {
 
 void build_radar_dot(Engine&, Object& root, bool rocket) {
     root.set_layer(kLayerRadar);
-    const Vec4 colour = rocket ? Vec4(1.0f, 0.85f, 0.1f, 1.0f) : Vec4(1.0f, 0.15f, 0.1f, 1.0f);
-    root.add<MeshRenderer>(make_sphere_mesh(0.5f, 1, Vec4(1.0f), "radar_dot"),
-                           make_material(rocket ? "radar_rocket_dot" : "radar_dot", ShaderKind::Unlit, colour));
+    // Prey red, rockets yellow: a glowing round dot, a little larger than the template's scale
+    // so that its core reads at the radar's size.
+    static const MeshPtr card = make_radar_card("radar_dot", 1.6f);
+    static const MaterialPtr prey = radar_material("radar_dot", ShaderKind::Transparent, Vec4(1.0f), "radar_dot_red");
+    static const MaterialPtr rockets =
+        radar_material("radar_rocket_dot", ShaderKind::Transparent, Vec4(1.0f), "radar_dot_yellow");
+    root.add<MeshRenderer>(card, rocket ? rockets : prey);
     root.add<combat::destr>().vre = kDotLife;
 }
 
@@ -110,13 +157,34 @@ Object& build_radar(Engine& engine) {
     cam.far_clip = 4000.0f;
     cam.depth = 1;
     cam.culling_mask = layer_bit(kLayerRadar);
-    cam.background = {0.05f, 0.16f, 0.08f, 1.0f};
+    // No clear: the round face is drawn over the world and the square's corners show the view
+    // behind, so the radar covers less of the player's own plane in a turn.
+    cam.clear_color = false;
     cam.draw_sky = false;
     const float dots_below = combat::radar::kDotHeight - combat::radar::kRigHeight;
-    Object& you = radar_piece(engine, &rig, "radar plane", {0.2f, 1.0f, 0.3f, 1.0f});
-    you.set_local_position({0.0f, dots_below + 10.0f, 0.0f});  // just above the dots
-    Object& ring = radar_piece(engine, &rig, "radar ring", {0.2f, 0.5f, 0.25f, 1.0f});
-    ring.set_local_position({0.0f, dots_below - 10.0f, 0.0f});
+    // The face fills the camera's square exactly: its range follows the chosen plane as the
+    // camera's does.
+    const int plane = vocab::stored_index(engine.store(), vocab::key::avionb, vocab::key::kPlaneCount);
+    static const MeshPtr unit_card = make_radar_card("radar_face", 1.0f);
+    Object& face = radar_piece(engine, &rig, "radar face", unit_card,
+                               radar_material("radar_face", ShaderKind::Transparent, Vec4(1.0f), "radar_back"));
+    face.set_local_position({0.0f, dots_below - 40.0f, 0.0f});
+    face.set_local_scale(Vec3(2.0f * combat::radar::range(plane)));
+    // The sweep turns over the face, a round every three seconds, so that the screen reads as a
+    // working radar; it is a picture on its own card just above the face.
+    Object& sweep = radar_piece(engine, &rig, "radar sweep", unit_card,
+                                radar_material("radar_sweep", ShaderKind::Transparent, Vec4(1.0f), "radar_sweep"));
+    sweep.set_local_position({0.0f, dots_below - 30.0f, 0.0f});
+    sweep.set_local_scale(face.local_scale());
+    auto& spin = rig.add<combat::rotmad>();
+    spin.propeler = &sweep;
+    spin.brz = 100.0f;
+    Object& you = radar_piece(engine, &rig, "radar plane", make_radar_arrow(),
+                              radar_material("radar_plane", ShaderKind::Unlit, {0.55f, 1.0f, 0.75f, 1.0f}, nullptr));
+    you.set_local_position({0.0f, dots_below + 20.0f, 0.0f});  // above the dots
+    Object& ring = radar_piece(engine, &rig, "radar ring", make_radar_card("radar_halo", 2.6f),
+                               radar_material("radar_ring", ShaderKind::Transparent, Vec4(1.0f), "radar_halo"));
+    ring.set_local_position({0.0f, dots_below + 10.0f, 0.0f});
     auto& r = rig.add<combat::radar>();
     r.cam = &cam;
     r.lopta = vocab::templ::radar_dot;
