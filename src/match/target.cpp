@@ -345,19 +345,42 @@ void target::on_gui() {
     }
 }
 
-void target::draw_end_screens(int w, int h) {
+Rect target::banner_words_rect(const Rect& picture, const BannerWords& words) {
+    const float band = picture.h * words.band;
+    return {picture.x, picture.y + picture.h * words.centre - 0.5f * band, picture.w, band};
+}
+
+int target::banner_font_size(const Rect& picture, const BannerWords& words) {
+    return std::max(1, int(0.85f * picture.h * words.band));
+}
+
+void target::draw_banner(const Rect& r, const TexturePtr& picture, const BannerWords& words) {
     Gui& g = gui();
+    g.draw_texture(r, picture);
+    if (!banner_skin || words.text.empty()) return;
+    // Its own skin, so that the sizes and alignment the HUD sets on its skins stay as they are.
+    const SkinPtr previous = g.skin;
+    g.skin = banner_skin;
+    banner_skin->label.font_size = banner_font_size(r, words);
+    banner_skin->label.alignment = TextAnchor::MiddleCenter;
+    banner_skin->label.bold = true;
+    banner_skin->label.normal.text_color = words.colour;
+    g.label(banner_words_rect(r, words), words.text);
+    g.skin = previous;
+}
+
+void target::draw_end_screens(int w, int h) {
     // A defeat and a victory at once: the defeat and its bookkeeping first, the victory
     // picture over it. The banner is the one of the result that was booked.
     if (a == -1) {
-        g.draw_texture(end_picture(w, h), defeat);
+        draw_banner(end_picture(w, h), defeat, defeat_words);
         if (trelo == 0 && dd == 1) book(MatchResult::Defeat);
-        if (trelo == 2 && booked_ == MatchResult::Defeat) g.draw_texture(rank_banner(w, h), ranklose);
+        if (trelo == 2 && booked_ == MatchResult::Defeat) draw_banner(rank_banner(w, h), ranklose, ranklose_words);
     }
     if (won()) {
-        g.draw_texture(end_picture(w, h), viktori);
+        draw_banner(end_picture(w, h), viktori, victory_words);
         if (trelo == 0 && dd == 1) book(MatchResult::Victory);
-        if (trelo == 2 && booked_ == MatchResult::Victory) g.draw_texture(rank_banner(w, h), newrank);
+        if (trelo == 2 && booked_ == MatchResult::Victory) draw_banner(rank_banner(w, h), newrank, newrank_words);
     }
 }
 

@@ -61,6 +61,17 @@ public:
     SkinPtr skin;   // bars, skull counter, decoy button
     SkinPtr skin1;  // notices and the skull-gain number
     TexturePtr viktori, defeat, newrank, ranklose, crveno, bar, zeleno, barz, lobanja, mamact;
+    // The words set across the end pictures' ribbons, in large type: the pictures carry the
+    // emblem and the ribbon, the words come from here so that they stay sharp at any size.
+    // An empty text (or no skin) draws nothing.
+    struct BannerWords {
+        std::string text;
+        Vec4 colour{1.0f};
+        float centre = 0.5f;  // middle of the ribbon, as a share of the picture's height
+        float band = 0.2f;    // the ribbon's height, as a share of the picture's height
+    };
+    SkinPtr banner_skin;
+    BannerWords victory_words, defeat_words, newrank_words, ranklose_words;
 
     // The chase camera on the object tagged "MainCamera" is handed the point to follow (`targa`)
     // and the plane to look at. The camera rig belongs to the world module, which this one does
@@ -100,6 +111,9 @@ public:
 
     // ---- screen rectangles for a w x h screen (integer divisions unless marked)
     static Rect end_picture(int w, int h) { return {float(w / 6), float(h / 3), float(2 * w / 3), float(h / 3)}; }
+    // Where the words of a banner go inside the picture's rectangle, and their size.
+    static Rect banner_words_rect(const Rect& picture, const BannerWords& words);
+    static int banner_font_size(const Rect& picture, const BannerWords& words);
     static Rect rank_banner(int w, int h) { return {float(w / 4), float(h) / 1.8f, float(w / 2), float(h) / 2.5f}; }
     static Rect notice(int w, int h) { return {0.0f, float(h / 2), float(w), float(h)}; }
     static Rect lives_bar(int w, int h, int width) { return {float(w / 70), float(h / 70), float(width), float(h / 30)}; }
@@ -126,6 +140,7 @@ private:
     void collect_skulls();
     void clear_sky();
     void draw_end_screens(int w, int h);
+    void draw_banner(const Rect& r, const TexturePtr& picture, const BannerWords& words);
     void draw_bars(int w, int h);
 
     net::NetworkView* view_ = nullptr;

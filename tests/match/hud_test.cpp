@@ -84,6 +84,41 @@ TEST_F(Match, RankGainedBanner) {
     EXPECT_EQ(drawn("ranklose"), nullptr);
 }
 
+// The end pictures say what happened across their ribbons, in their own skin, so the HUD's
+// skins keep the sizes the screens set on them.
+TEST_F(Match, TheEndPicturesAndBannersCarryTheirWordsAcrossTheRibbon) {
+    engine.store().set_int(vocab::key::rank2, 1);
+    start();
+    for (int i = 0; i < 4; ++i) score();
+    step();
+    const GuiElement* victory = label_with("VICTORY");
+    ASSERT_NE(victory, nullptr);
+    EXPECT_EQ(victory->skin, "banner");
+    EXPECT_EQ(victory->rect, (Rect{213, 240 + 0.7f * 240 - 24, 853, 48}));
+    EXPECT_EQ(victory->style.font_size, 40);  // 0.85 of the ribbon's 48 pixels
+    EXPECT_EQ(victory->style.alignment, TextAnchor::MiddleCenter);
+    const GuiElement* banner = label_with("NEW RANK");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->rect.y, 400 + 0.47f * 288 - 0.15f * 288);
+    EXPECT_EQ(label_with("DEFEAT"), nullptr);
+    // The skull counter after them keeps the HUD skin's own alignment.
+    const GuiElement* count = label_with("0");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->style.alignment, TextAnchor::UpperLeft);
+}
+
+TEST_P(DefeatScreen, SaysDefeatAndRankLostOnlyWithTheBanner) {
+    engine.store().set_int(vocab::key::rank1, -1);
+    start({.rank = GetParam().rank});
+    die_and_respawn();
+    die_and_respawn();
+    shoot_down();
+    step();
+    EXPECT_NE(label_with("DEFEAT"), nullptr);
+    EXPECT_EQ(label_with("RANK LOST") != nullptr, GetParam().banner);
+    EXPECT_EQ(label_with("VICTORY"), nullptr);
+}
+
 TEST_F(Match, SkullCounter) {
     engine.store().set_int(vocab::key::skul, 250);
     start();

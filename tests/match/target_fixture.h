@@ -104,6 +104,12 @@ protected:
             t.barz = picture("barz");
             t.lobanja = picture("lobanja");
             t.mamact = picture("mamact");
+            t.banner_skin = std::make_shared<Skin>();
+            t.banner_skin->name = "banner";
+            t.victory_words = {"VICTORY", Vec4(1.0f), 0.7f, 0.2f};
+            t.defeat_words = {"DEFEAT", Vec4(1.0f), 0.7f, 0.2f};
+            t.newrank_words = {"NEW RANK", Vec4(1.0f), 0.47f, 0.3f};
+            t.ranklose_words = {"RANK LOST", Vec4(1.0f), 0.47f, 0.3f};
             t.hand_to_camera = [this](Object& cam, Object* follow, Object* look) {
                 camera_told = &cam;
                 camera_follow = follow;

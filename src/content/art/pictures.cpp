@@ -333,21 +333,43 @@ void draw_ribbon(Canvas& cv, vec2 c, vec2 half, const Style& st) {
     draw_styled(cv, band, c.y - half.y - 0.06f * u, c.y + half.y, st);
 }
 
+// 1 in the middle of a picture, easing to 0 at its edges: a glow multiplied by it ends inside
+// the picture instead of being cut off by its rectangle.
+float edge_fade(vec2 p, vec2 s) {
+    auto ease = [](float t) {
+        t = std::clamp(t, 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    };
+    return ease(std::min(p.x, s.x - p.x) / (0.2f * s.x)) * ease(std::min(p.y, s.y - p.y) / (0.3f * s.y));
+}
+
+// A soft round glow around c that fades out before the picture's edges.
+void soft_glow(Canvas& cv, vec2 c, float radius, vec4 col) {
+    vec2 s = cv.size();
+    cv.fill([](vec2) { return -1.0f; }, [&](vec2 p) {
+        float t = std::max(0.0f, 1.0f - glm::length(p - c) / radius);
+        return with_alpha(col, col.a * t * t * edge_fade(p, s));
+    });
+}
+
 void draw_victory(Canvas& cv) {
     vec2 s = cv.size();
     float u = s.x;
-    vec2 c(s.x * 0.5f, s.y * 0.46f);
-    cv.glow([&](vec2 p) { return sdf::circle(p, c, 0.16f * u); }, 0.2f * u, rgb(0xffe07a, 0.45f));
-    // Sun rays behind everything.
+    vec2 c(s.x * 0.5f, s.y * 0.5f);
+    soft_glow(cv, c, 0.36f * u, rgb(0xffe07a, 0.75f));
+    // Sun rays behind everything, fading out towards the edges.
     cv.fill(steep([&](vec2 p) {
         vec2 d = p - c;
         float ang = std::atan2(d.y, d.x);
         float k = std::fabs(std::fmod(ang * 12.0f / kPi + 100.5f, 2.0f) - 1.0f);
         return std::max(k - 0.35f, 0.0f) * 40.0f + (glm::length(d) - 0.45f * u) * 0.2f;
-    }), Radial{c, 0.45f * u, rgb(0xfff2b0, 0.55f), rgb(0xffd05a, 0.0f)}, 6.0f);
+    }), [&](vec2 p) {
+        float t = std::max(0.0f, 1.0f - glm::length(p - c) / (0.45f * u));
+        return rgb(0xfff2b0, 0.75f * t * edge_fade(p, s));
+    }, 6.0f);
     Style leaf{rgb(0xfff29a), rgb(0xd89a1c), rgb(0x4a2e08), 0.006f, 0.4f, 0.4f};
-    laurel(cv, c, 0.2f * u, kPi * 0.62f, kPi * 1.45f, 9, 0.05f * u, leaf);
-    laurel(cv, c, 0.2f * u, kPi * 0.38f, -kPi * 0.45f, 9, 0.05f * u, leaf);
+    laurel(cv, c, 0.18f * u, kPi * 0.62f, kPi * 1.45f, 9, 0.046f * u, leaf);
+    laurel(cv, c, 0.18f * u, kPi * 0.38f, -kPi * 0.45f, 9, 0.046f * u, leaf);
     std::vector<vec2> star = star_points(c, 0.13f * u, 0.055f * u, 5);
     cv.glow([&](vec2 p) { return sdf::polygon(p, star); }, 0.04f * u, rgb(0xfff0a0, 0.6f));
     draw_styled(cv, [&](vec2 p) { return sdf::polygon(p, star) - 0.006f * u; }, c.y - 0.13f * u, c.y + 0.1f * u, kGold);
@@ -358,12 +380,12 @@ void draw_victory(Canvas& cv) {
 void draw_defeat(Canvas& cv) {
     vec2 s = cv.size();
     float u = s.x;
-    vec2 c(s.x * 0.5f, s.y * 0.45f);
-    cv.glow([&](vec2 p) { return sdf::circle(p, c, 0.14f * u); }, 0.18f * u, rgb(0xff3a2a, 0.3f));
+    vec2 c(s.x * 0.5f, s.y * 0.49f);
+    soft_glow(cv, c, 0.34f * u, rgb(0xff3a2a, 0.4f));
     // A cracked shield between drooping grey branches.
     Style leaf{rgb(0xb8bcc4), rgb(0x5a6070), rgb(0x1a1c22), 0.006f, 0.25f, 0.4f};
-    laurel(cv, c, 0.2f * u, kPi * 0.75f, kPi * 1.3f, 7, 0.045f * u, leaf);
-    laurel(cv, c, 0.2f * u, kPi * 0.25f, -kPi * 0.3f, 7, 0.045f * u, leaf);
+    laurel(cv, c, 0.18f * u, kPi * 0.75f, kPi * 1.3f, 7, 0.042f * u, leaf);
+    laurel(cv, c, 0.18f * u, kPi * 0.25f, -kPi * 0.3f, 7, 0.042f * u, leaf);
     auto shield = [&](vec2 p) {
         vec2 q = (p - c) / u;
         float top = sdf::box(q, vec2(0.0f, -0.04f), vec2(0.12f, 0.08f), 0.02f);
