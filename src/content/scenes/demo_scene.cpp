@@ -283,7 +283,7 @@ void DemoPanel::on_gui() {
     const auto& lines = greetings();
     const float row = float(fs) * 1.45f;
     const float pad = float(fs) * 0.8f;
-    const float title = float(fs) * 1.9f;
+    const float title = float(fs) * 2.3f;  // the title sits inside the frame, under its border
     const float bh = float(fs) * 2.0f;
     const Rect panel{W * 0.02f, H * 0.04f, std::max(W * 0.3f, float(fs) * 13.0f),
                      title + row * float(lines.size()) + pad * 2.0f + bh};
@@ -296,15 +296,11 @@ void DemoPanel::on_gui() {
             ++presses;
     }, "FLIGHT DECK");
 
-    // A frame-rate readout under the radar, smoothed so that it can be read.
-    float udt = engine().time().unscaled_dt;
-    if (udt > 0.0f) fps_ = fps_ <= 0.0f ? 1.0f / udt : fps_ + (1.0f / udt - fps_) * 0.05f;
+    // The radar's caption under it.
     GuiStyle small = skin_->label;
     small.font_size = std::max(8, int(H / 40.0f));
     small.alignment = TextAnchor::UpperRight;
-    char fps[32];
-    std::snprintf(fps, sizeof fps, "RADAR   %.0f fps", double(fps_));
-    g.label(Rect{W * 0.5f, H * (0.035f + 0.3f) + 6.0f, W * 0.48f, float(small.font_size) * 1.5f}, fps, small);
+    g.label(Rect{W * 0.5f, H * (0.035f + 0.3f) + 6.0f, W * 0.48f, float(small.font_size) * 1.5f}, "RADAR", small);
 }
 
 }  // namespace sk::content

@@ -85,7 +85,6 @@ public:
 
 private:
     SkinPtr skin_;
-    float fps_ = 0.0f;
 };
 
 }  // namespace sk::content

@@ -182,7 +182,11 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
         const int size = e.font_size > 0 ? e.font_size : (e.style.font_size > 0 ? e.style.font_size : default_size);
         // Framed elements keep their text off the frame.
         Rect area = e.rect;
-        if (e.kind != GuiKind::Label) {
+        if (e.kind == GuiKind::Window) {
+            // A window's title goes inside its frame, under the picture's border.
+            const float in = std::min(e.style.border * 0.75f, std::min(area.w, area.h) * 0.2f);
+            area = {area.x + in, area.y + in, area.w - 2 * in, area.h - 2 * in};
+        } else if (e.kind != GuiKind::Label) {
             const float px = std::min(6.0f, area.w * 0.1f), py = std::min(3.0f, area.h * 0.1f);
             area = {area.x + px, area.y + py, area.w - 2 * px, area.h - 2 * py};
         }
