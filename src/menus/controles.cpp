@@ -138,14 +138,20 @@ void controles::drag_knob(const std::vector<Touch>& touches) {
         knob->translate(Vec3(b * f.delta.x * -100.0f * dt() / w, 0.0f, 0.0f), Space::Self);
 }
 
-bool controles::knob_rect(Rect& r) const {
+bool controles::track_rect(Rect& r) const {
     const Object* knob = obje.get();
     const Object* cam_object = camera.get();
     const Camera* cam = cam_object ? cam_object->get<Camera>() : nullptr;
-    glm::vec2 at;
-    if (!knob || !cam || !on_screen(*cam, engine().screen(), knob->position(), at)) return false;
+    if (!knob || !cam) return false;
+    // The knob's whole travel: the focus stays on the slider while the knob moves along it.
+    const Vec3 p = knob->position(), axis = knob->right();
+    if (std::fabs(axis.x) < 1e-4f) return false;
+    glm::vec2 lo, hi;
+    if (!on_screen(*cam, engine().screen(), p + axis * ((-kKnobLimit - p.x) / axis.x), lo) ||
+        !on_screen(*cam, engine().screen(), p + axis * ((kKnobLimit - p.x) / axis.x), hi))
+        return false;
     const float side = float(screen_height()) / 7.0f;
-    r = Rect{at.x - side / 2.0f, at.y - side / 2.0f, side, side};
+    r = Rect{std::min(lo.x, hi.x) - side / 2.0f, (lo.y + hi.y) / 2.0f - side / 2.0f, std::fabs(hi.x - lo.x) + side, side};
     return true;
 }
 
@@ -258,7 +264,7 @@ void controles::on_gui() {
 
     if (a == 1) {
         // The slider takes the focus too: left and right move its knob.
-        if (Rect knob; live && knob_rect(knob)) nudge_knob(g.adjuster(knob));
+        if (Rect track; live && track_rect(track)) nudge_knob(g.adjuster(track));
         const Rect done_rect{2.2f * float(W) / 3.0f, 8.0f * float(H) / 9.0f, float(W / 4), float(H / 11)};
         if (g.button(done_rect, "")) a = 0;
         g.draw_texture(done_rect, dugme);

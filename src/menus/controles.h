@@ -70,9 +70,10 @@ private:
     void drag_knob(const std::vector<Touch>& fingers);
     // Brings the knob back inside its travel along the line it moves on.
     void clamp_knob();
-    // The knob's place on the screen, for the keyboard's and a controller's focus; and a step
-    // of it (-1 or 1: left or right on the screen) from their arrows.
-    bool knob_rect(Rect& r) const;
+    // The slider's place on the screen (its knob's travel), for the keyboard's and a
+    // controller's focus; and a step of the knob (-1 or 1: left or right on the screen) from
+    // their arrows.
+    bool track_rect(Rect& r) const;
     void nudge_knob(int step);
     // The fingers on the screen; on a desktop without touches the held mouse button is one.
     std::vector<Touch> fingers();

@@ -40,16 +40,16 @@ Image skin_picture(bool gradient) {
 // light and dark screens alike. Nine-sliced with kSkinBorder, it keeps its width at any size.
 Image ring_picture() {
     Image img(kSkinSize, kSkinSize);
-    const float radius = 9.0f, half = kSkinSize * 0.5f;
+    const float radius = 11.0f, half = kSkinSize * 0.5f;
     for (int y = 0; y < kSkinSize; ++y) {
         for (int x = 0; x < kSkinSize; ++x) {
             const float px = std::fabs(float(x) + 0.5f - half), py = std::fabs(float(y) + 0.5f - half);
             const float qx = std::max(px - (half - radius), 0.0f), qy = std::max(py - (half - radius), 0.0f);
             const float outside = std::sqrt(qx * qx + qy * qy) - radius + std::min(std::max(px - (half - radius), py - (half - radius)), 0.0f);
-            // Distance inward from the edge: 0..1.5 dark, 1.5..5 bright, 5..6.5 dark, then clear.
+            // Distance inward from the edge: 0..1.5 dark, 1.5..7 bright, 7..8.5 dark, then clear.
             const float in = -outside;
-            const float shape = std::clamp(0.5f - outside, 0.0f, 1.0f) * std::clamp(7.0f - in, 0.0f, 1.0f);
-            const float bright = std::clamp(in - 1.5f, 0.0f, 1.0f) * std::clamp(5.5f - in, 0.0f, 1.0f);
+            const float shape = std::clamp(0.5f - outside, 0.0f, 1.0f) * std::clamp(9.0f - in, 0.0f, 1.0f);
+            const float bright = std::clamp(in - 1.5f, 0.0f, 1.0f) * std::clamp(7.5f - in, 0.0f, 1.0f);
             const glm::vec3 ink = glm::mix(glm::vec3(0.05f, 0.04f, 0.02f), glm::vec3(1.0f, 0.84f, 0.25f), bright);
             img.set_pixel(x, y, glm::vec4(ink, shape * (0.55f + 0.45f * bright)));
         }
@@ -182,8 +182,8 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
         const StyleState& st = state_of(e);
         if (e.kind == GuiKind::Focus) {
             begin_batch(ring_.id, -1);
-            // As thick as the screen is tall allows: about 1/150 of H for the bright band.
-            const float border = std::clamp(float(h) / 70.0f, 6.0f, 40.0f);
+            // The picture's own width up to 1080 lines (a bright band of 5.5 pixels), wider above.
+            const float border = std::clamp(float(h) / 68.0f, 12.0f, 48.0f);
             nine_slice(e.rect, kSkinSize, kSkinSize, border, e.color);
             continue;
         }

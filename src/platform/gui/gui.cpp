@@ -164,6 +164,15 @@ void Gui::reset_focus() {
     scroll_wanted_ = false;
 }
 
+namespace {
+bool near(const Rect& a, const Rect& b) {
+    constexpr float e = 0.5f;
+    return std::abs(a.x - b.x) <= e && std::abs(a.y - b.y) <= e && std::abs(a.w - b.w) <= e && std::abs(a.h - b.h) <= e;
+}
+}  // namespace
+
+bool Gui::FocusKey::same(const FocusKey& o) const { return near(local, o.local) && near(container, o.container); }
+
 Gui::FocusKey Gui::focus_key(const Rect& local) const {
     FocusKey k;
     k.local = local;
@@ -181,7 +190,7 @@ bool Gui::candidate(const Rect& local, const Rect& screen, bool adjuster) {
     c.preferred = prefer_next_;
     c.adjuster = adjuster;
     prefer_next_ = false;
-    return has_focus_ && c.key == focus_;
+    return has_focus_ && c.key.same(focus_);
 }
 
 void Gui::resolve_focus() {
@@ -204,7 +213,7 @@ void Gui::resolve_focus() {
         bool covered = false;
         for (std::size_t j = i + 1; j < candidates_.size() && !covered; ++j) {
             const Candidate& o = candidates_[j];
-            covered = (!panel || o.on_top) && o.key.container == c.key.container && o.screen.contains(m.x, m.y) &&
+            covered = (!panel || o.on_top) && near(o.key.container, c.key.container) && o.screen.contains(m.x, m.y) &&
                       !(o.screen == c.screen);
         }
         if (!covered) pool.push_back(i);
@@ -213,7 +222,7 @@ void Gui::resolve_focus() {
 
     std::ptrdiff_t cur = -1;
     for (std::size_t i = 0; i < pool.size() && cur < 0; ++i)
-        if (has_focus_ && candidates_[pool[i]].key == focus_) cur = std::ptrdiff_t(i);
+        if (has_focus_ && candidates_[pool[i]].key.same(focus_)) cur = std::ptrdiff_t(i);
     auto nearest = [&](glm::vec2 to) {
         std::ptrdiff_t best = -1;
         float best_d = 0.0f;
@@ -242,16 +251,19 @@ void Gui::resolve_focus() {
         // The nearest control in the direction: distance along it, plus twice the sideways
         // gap between the two (none when they overlap sideways), so that a control straight
         // ahead wins over a nearer one off to the side.
+        // Inside a list, its own rows come first: the focus leaves it only past its last row.
         const Candidate& f = candidates_[pool[std::size_t(cur)]];
         const glm::vec2 dir(nav_);
         const glm::vec2 fc = centre(f.screen);
         std::ptrdiff_t best = -1;
         float best_score = 0.0f;
+        bool best_in_list = false;
         for (std::size_t i = 0; i < pool.size(); ++i) {
             if (std::ptrdiff_t(i) == cur) continue;
             const Candidate& c = candidates_[pool[i]];
+            const bool in_list = f.scroll && c.scroll && near(c.key.container, f.key.container);
             // A list's rows out of view are reached only from inside the list.
-            if (!visible(c) && !(c.scroll && f.scroll && c.key.container == f.key.container)) continue;
+            if (!visible(c) && !in_list) continue;
             const glm::vec2 v = centre(c.screen) - fc;
             const float along = glm::dot(v, dir);
             if (along <= 0.5f) continue;
@@ -264,9 +276,10 @@ void Gui::resolve_focus() {
                 side_off = std::abs(v.y);
             }
             const float score = along + 2.0f * side + 0.1f * side_off;
-            if (best < 0 || score < best_score) {
+            if (best < 0 || (in_list && !best_in_list) || (in_list == best_in_list && score < best_score)) {
                 best = std::ptrdiff_t(i);
                 best_score = score;
+                best_in_list = in_list;
             }
         }
         if (best >= 0) cur = best;
@@ -347,7 +360,7 @@ glm::vec2 Gui::begin_scroll_view(const Rect& position, glm::vec2 scroll, const R
     const float max_x = std::max(0.0f, view.w - position.w);
     const float max_y = std::max(0.0f, view.h - position.h);
     const Skin& sk = *current_skin();
-    if (scroll_wanted_ && s == scroll_view_) {  // the focus moved to a row out of view
+    if (scroll_wanted_ && near(s, scroll_view_)) {  // the focus moved to a row out of view
         scroll.y += scroll_by_;
         scroll_wanted_ = false;
         focus_scrolled_ = true;

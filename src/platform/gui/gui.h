@@ -93,7 +93,8 @@ public:
     // own on a controller). Reset to true each pass.
     bool focusable = true;
     // The next button drawn is the one a screen focuses first (when it opens with the focus
-    // shown). Otherwise the button nearest the screen's middle is.
+    // shown, also when it comes live a little later). Otherwise the button nearest the
+    // screen's middle is. Call it only right before that button is drawn.
     void prefer_focus() { prefer_next_ = true; }
     // A focus is shown: the keyboard's Enter belongs to it this frame.
     bool focus_shown() const { return shown_; }
@@ -122,7 +123,9 @@ private:
     struct FocusKey {
         Rect local;
         Rect container{-1, -1, -1, -1};
-        bool operator==(const FocusKey&) const = default;
+        // Within half a pixel: a place computed anew each pass (a 3D knob's) drifts in its
+        // last bits.
+        bool same(const FocusKey& o) const;
     };
     struct Candidate {
         FocusKey key;
