@@ -150,7 +150,8 @@ bool controles::track_rect(Rect& r) const {
     if (!on_screen(*cam, engine().screen(), p + axis * ((-kKnobLimit - p.x) / axis.x), lo) ||
         !on_screen(*cam, engine().screen(), p + axis * ((kKnobLimit - p.x) / axis.x), hi))
         return false;
-    const float side = float(screen_height()) / 7.0f;
+    // As tall as the knob, clear of the music button below.
+    const float side = float(screen_height()) / 10.0f;
     r = Rect{std::min(lo.x, hi.x) - side / 2.0f, (lo.y + hi.y) / 2.0f - side / 2.0f, std::fabs(hi.x - lo.x) + side, side};
     return true;
 }

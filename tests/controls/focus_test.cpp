@@ -79,6 +79,7 @@ TEST_F(Focus, HiddenUntilADirectionThenOnTheMiddleButtonWithoutMoving) {
     EXPECT_TRUE(pressed.empty());
     EXPECT_EQ(after("down", draw), "11");
     ASSERT_NE(ring(), nullptr);
+    EXPECT_TRUE(pressed.empty());
     // The ring stands a little outside the button.
     EXPECT_LT(ring()->rect.x, focused()->rect.x);
     EXPECT_GT(ring()->rect.w, focused()->rect.w);
@@ -136,6 +137,20 @@ TEST_F(Focus, ConfirmPressesTheFocusedButtonOnceWithEnterOrTheControllersA) {
     key("keypad enter");
     pass(draw);
     EXPECT_EQ(pressed, std::vector<std::string>{"first"});
+}
+
+TEST_F(Focus, AnyControllerButtonShowsItWithoutPressing) {
+    auto draw = [&] { grid(*this, [&](const Rect& r, const std::string& n) { button(r, n); }); };
+    pass(draw);
+    key("pad a");
+    pass(draw);
+    pass(draw);
+    EXPECT_TRUE(pressed.empty()) << "the A that showed the focus also pressed";
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->text, "11");
+    key("pad a");
+    pass(draw);
+    EXPECT_EQ(pressed, std::vector<std::string>{"11"});
 }
 
 TEST_F(Focus, ThePointerHidesItAndADirectionShowsItAgainWhereItWas) {

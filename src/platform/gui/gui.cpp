@@ -69,7 +69,8 @@ void Gui::begin_pass(const InputState& input, int width, int height) {
     }
 
     // Focus: the frame's direction (one axis) and Submit. The pointer moving, a press or a new
-    // touch hide the focus; a direction shows it again (that first one moves nothing).
+    // touch hide the focus; a direction, or any button of a game controller, shows it again
+    // (that first one moves and presses nothing).
     candidates_.clear();
     focusable = true;
     prefer_next_ = false;
@@ -84,14 +85,17 @@ void Gui::begin_pass(const InputState& input, int width, int height) {
     bool pointer_used = down_ || glm::length(p - focus_pointer_) > kPointerStill;
     for (const Touch& t : input.touches) pointer_used = pointer_used || t.phase == TouchPhase::Began;
     focus_pointer_ = p;
-    if (d != glm::ivec2(0)) {
+    const bool was_shown = shown_;
+    const bool pad_used = std::any_of(input.keys_down.begin(), input.keys_down.end(),
+                                      [](const std::string& k) { return k.rfind(kPadPrefix, 0) == 0; });
+    if (d != glm::ivec2(0) || pad_used) {
         if (!shown_) d = glm::ivec2(0);
         shown_ = true;
     } else if (pointer_used) {
         shown_ = false;
     }
     nav_ = d;
-    submit_ = shown_ && input.button_down(vbutton::kSubmit);
+    submit_ = was_shown && input.button_down(vbutton::kSubmit);
 }
 
 void Gui::end_pass() {

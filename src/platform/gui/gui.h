@@ -82,7 +82,7 @@ public:
     // focus among the buttons the pass drew, to the nearest one in that direction; Enter or the
     // controller's A (the virtual button "Submit") presses the focused one. The focus starts
     // unset and shows (a ring, a Focus element drawn over the pass) from the first directional
-    // or Submit input on; the pointer moving, a press or a touch hides it again. It is kept by
+    // input or controller button on; the pointer moving, a press or a touch hides it again. It is kept by
     // the button's rectangle as the screen gives it (inside a scroll view, its place in the
     // contents), so it survives redraws and scrolling; a focused button that has gone hands the
     // focus to the nearest one left. A panel drawn on top takes the focus for its own buttons,
