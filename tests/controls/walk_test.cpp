@@ -295,5 +295,96 @@ TEST_F(PadWalk, TheChooserAndTheFriendScreensDigitPad) {
     ASSERT_TRUE(pad.until_scene(scene::mapa, 5));
 }
 
+TEST_F(PadWalk, TheRankScreensQuestionsAnswerTheController) {
+    // A later visit: no hint (rank 2), the rating prompt due.
+    engine.store().set_int(key::rank, 1);
+    engine.store().set_int(key::ratee, 9);
+    engine.start_scene(std::string(scene::ranks));
+    pad.plug();
+    pad.frames(20);
+    // NO answers the prompt; the next button stays.
+    ASSERT_TRUE(pad.focus_text("NO"));
+    confirm();
+    pad.frames(2);
+    bool prompt = false;
+    for (const GuiElement& e : engine.gui().elements()) prompt = prompt || e.text == "YES";
+    EXPECT_FALSE(prompt);
+    // B asks to quit, with CANCEL focused: A there stays, and the next button still leads on.
+    pad.press(PadButton::B);
+    pad.frames(1);
+    ASSERT_NE(pad.focused(), nullptr);
+    EXPECT_EQ(pad.focused()->text, "CANCEL");
+    confirm();
+    pad.frames(2);
+    EXPECT_EQ(scene(), scene::ranks);
+    EXPECT_FALSE(engine.quit_requested());
+    ASSERT_TRUE(pad.focus([&](const GuiElement& e) { return e.rect.x > kW * 0.8f && e.rect.y > kH * 0.8f; }));
+    confirm();
+    EXPECT_EQ(scene(), scene::nebodrom);
+}
+
+TEST_F(PadWalk, TheFriendScreensHostAndQuickMatchAreLeftWithTheController) {
+    engine.store().set_int(key::tutorial, 1);
+    engine.start_scene(std::string(scene::room));
+    pad.plug();
+    pad.frames(2);
+    ASSERT_TRUE(pad.focus_text("PLAY WITH FRIEND"));
+    confirm();
+    auto* f = find_component<menus::foton>(engine);
+    ASSERT_NE(f, nullptr);
+    for (const char* choice : {"HOST", "QUICK MATCH"}) {
+        ASSERT_TRUE(pad.focus_text(choice)) << choice;
+        confirm();
+        EXPECT_NE(f->mode, menus::foton::Mode::Choose) << choice;
+        ASSERT_TRUE(pad.focus_text("CANCEL")) << choice;
+        confirm();
+        pad.frames(2);
+        EXPECT_EQ(f->mode, menus::foton::Mode::Choose) << choice;
+    }
+    ASSERT_TRUE(pad.focus_text("BACK"));
+    confirm();
+    EXPECT_EQ(scene(), scene::room);
+}
+
+// The keyboard alone: arrows, Enter and Escape, from the language picker to the hangar and back.
+TEST_F(PadWalk, TheKeyboardsArrowsEnterAndEscapeDoTheSame) {
+    auto key = [&](const char* k) {
+        InputState& in = engine.real_input();
+        in.begin_frame();
+        in.keys_down.insert(k);
+        in.keys_held.insert(k);
+        engine.step(test::kDt);
+        in.begin_frame();
+        in.keys_held.erase(k);
+        engine.step(test::kDt);
+    };
+    auto focused_rect = [&]() -> Rect {
+        const GuiElement* f = pad.focused();
+        return f ? f->rect : Rect{};
+    };
+    engine.start_scene(std::string(scene::jezik));
+    pad.frames(2);
+    key("down");  // shows the focus on the language in use
+    ASSERT_NE(pad.focused(), nullptr);
+    key("right");  // the confirm button
+    EXPECT_GT(focused_rect().x, kW * 0.75f);
+    key("return");
+    ASSERT_EQ(scene(), scene::kontrole);
+    // The sensitivity page's done button, then the main page's next button, with Enter.
+    for (int i = 0; i < 4 && !(focused_rect().x > kW / 2 && focused_rect().y > kH * 0.85f); ++i) key("down");
+    key("return");
+    for (int i = 0; i < 4 && !(focused_rect().x > kW * 0.75f && focused_rect().y > kH * 0.8f); ++i) key("right");
+    key("return");
+    ASSERT_EQ(scene(), scene::ranks);
+    pad.frames(20);
+    key("return");  // the captain's hint
+    pad.frames(2);
+    key("return");
+    ASSERT_EQ(scene(), scene::nebodrom);
+    key("escape");
+    pad.frames(1);
+    EXPECT_EQ(scene(), scene::ranks);
+}
+
 }  // namespace
 }  // namespace sk
