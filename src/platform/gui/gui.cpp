@@ -305,11 +305,13 @@ void Gui::resolve_focus() {
     const float out = std::max(2.0f, H / 160.0f);
     GuiElement& ring = elements_.emplace_back();
     ring.kind = GuiKind::Focus;
-    ring.rect = Rect{c.screen.x - out, c.screen.y - out, c.screen.w + 2.0f * out, c.screen.h + 2.0f * out};
+    // Kept on the screen: round a button as large as the screen it runs along the edges.
+    ring.rect = intersect(Rect{c.screen.x - out, c.screen.y - out, c.screen.w + 2.0f * out, c.screen.h + 2.0f * out},
+                          screen);
     ring.skin = "focus";
     ring.font_size = font_size(ring.style);
     const Rect& k = c.clip;
-    // Only the list's view clips it; elsewhere it may reach past the screen's edge a little.
+    // Only the list's view clips it.
     if (c.scroll) ring.clip = Rect{k.x - out, k.y - out, k.w + 2.0f * out, k.h + 2.0f * out};
 }
 
