@@ -8,6 +8,7 @@
 
 #include "combat/ispalaphoton.h"
 #include "content/scenes/game_scenes.h"
+#include "localisation/jezici.h"
 #include "match/avionokret.h"
 #include "match/target.h"
 #include "menus/controles.h"
@@ -384,6 +385,26 @@ TEST_F(PadWalk, TheKeyboardsArrowsEnterAndEscapeDoTheSame) {
     key("escape");
     pad.frames(1);
     EXPECT_EQ(scene(), scene::ranks);
+}
+
+// On a phone the language list follows the finger's own scrolling; a controller's focus moving
+// down the list scrolls it there too, and the list stays where the focus took it.
+TEST_F(PadWalk, OnAPhoneTheLanguageListFollowsTheFocus) {
+    engine.real_input().platform = PlatformKind::Android;
+    engine.start_scene(std::string(scene::jezik));
+    pad.plug();
+    pad.frames(2);
+    auto* list = find_component<localisation::jezici>(engine);
+    ASSERT_NE(list, nullptr);
+    pad.press(PadButton::DpadDown);
+    const float start = list->scrollPosition.y;
+    for (int i = 0; i < 15; ++i) pad.press(PadButton::DpadDown);
+    pad.frames(30);
+    EXPECT_GT(list->scrollPosition.y, start + 100.0f);
+    EXPECT_FLOAT_EQ(list->ypoz1, list->scrollPosition.y);
+    const GuiElement* row = pad.focused();
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(row->rect.y + row->rect.h, row->clip.y + row->clip.h + 1.0f) << "the focused row scrolled out again";
 }
 
 }  // namespace
