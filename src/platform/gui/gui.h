@@ -174,7 +174,6 @@ private:
     bool prefer_next_ = false;
     glm::ivec2 nav_{0};           // this pass's direction
     bool submit_ = false;         // this pass's Submit, not yet given to a button
-    bool activate_ = false;       // a directional or Submit input while hidden: show, do not move
     glm::vec2 focus_pointer_{-1e9f};
     bool scroll_wanted_ = false;  // the next pass scrolls the view at scroll_view_ by scroll_by_
     Rect scroll_view_{};
