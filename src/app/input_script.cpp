@@ -202,6 +202,50 @@ bool InputScript::load_stream(std::istream& in, std::string& error) {
                             return fail(n + ": unknown field \"" + f.key() + "\"");
                     e.touches.push_back(te);
                 }
+            } else if (k == "pad") {
+                if (!v.is_array()) return fail("\"pad\" must be a list");
+                for (const auto& t : v) {
+                    const std::string n = "pad event " + std::to_string(e.pads.size() + 1);
+                    if (!t.is_object()) return fail(n + " must be an object");
+                    PadEvent pe;
+                    int kinds = 0;
+                    for (auto f = t.begin(); f != t.end(); ++f) {
+                        const std::string& fk = f.key();
+                        const json& fv = f.value();
+                        if (fk == "id") {
+                            if (!read_int(fv, pe.id)) return fail(n + ": \"id\" must be a whole number");
+                        } else if (fk == "added" || fk == "removed") {
+                            if (!fv.is_boolean() || !fv.get<bool>()) return fail(n + ": \"" + fk + "\" must be true");
+                            pe.kind = fk == "added" ? PadEvent::Kind::Added : PadEvent::Kind::Removed;
+                            ++kinds;
+                        } else if (fk == "button") {
+                            pe.button = fv.is_string() ? pad_button_from_name(fv.get<std::string>()) : PadButton::Count;
+                            if (pe.button == PadButton::Count) return fail(n + ": unknown button (a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright)");
+                            pe.kind = PadEvent::Kind::Button;
+                            ++kinds;
+                        } else if (fk == "down") {
+                            if (!fv.is_boolean()) return fail(n + ": \"down\" must be true or false");
+                            pe.down = fv.get<bool>();
+                        } else if (fk == "axis") {
+                            pe.axis = fv.is_string() ? pad_axis_from_name(fv.get<std::string>()) : PadAxis::Count;
+                            if (pe.axis == PadAxis::Count) return fail(n + ": unknown axis (leftx, lefty, rightx, righty, lefttrigger, righttrigger)");
+                            pe.kind = PadEvent::Kind::Axis;
+                            ++kinds;
+                        } else if (fk == "value") {
+                            if (!read_float(fv, pe.value)) return fail(n + ": \"value\" must be a finite number");
+                        } else {
+                            return fail(n + ": unknown field \"" + fk + "\"");
+                        }
+                    }
+                    if (kinds != 1) return fail(n + ": needs one of \"added\", \"removed\", \"button\" or \"axis\"");
+                    if (pe.kind == PadEvent::Kind::Button && !t.contains("down"))
+                        return fail(n + ": a button needs \"down\"");
+                    if (pe.kind == PadEvent::Kind::Axis && !t.contains("value"))
+                        return fail(n + ": an axis needs \"value\"");
+                    if (pe.kind != PadEvent::Kind::Button && t.contains("down")) return fail(n + ": \"down\" is for a button");
+                    if (pe.kind != PadEvent::Kind::Axis && t.contains("value")) return fail(n + ": \"value\" is for an axis");
+                    e.pads.push_back(pe);
+                }
             } else {
                 return fail("unknown field \"" + k + "\"");
             }
@@ -216,7 +260,7 @@ bool InputScript::load_stream(std::istream& in, std::string& error) {
     return true;
 }
 
-void InputScript::apply(std::uint64_t frame, InputState& input) {
+void InputScript::apply(std::uint64_t frame, InputState& input, float dt) {
     input.begin_frame();
     // Fingers: an ended one goes, a began or moved one rests unless moved again this frame.
     // One pass, in order: a frame with many fingers costs time in proportion to their number.
@@ -262,6 +306,14 @@ void InputScript::apply(std::uint64_t frame, InputState& input) {
             input.keys_held.insert(k);
         }
         for (const auto& k : e.keys_up) input.keys_held.erase(k);
+        for (const PadEvent& p : e.pads) {
+            switch (p.kind) {
+                case PadEvent::Kind::Added: pads_.connect(input, p.id); break;
+                case PadEvent::Kind::Removed: pads_.disconnect(input, p.id); break;
+                case PadEvent::Kind::Button: pads_.button(input, p.id, p.button, p.down); break;
+                case PadEvent::Kind::Axis: pads_.axis(input, p.id, p.axis, p.value); break;
+            }
+        }
         for (const auto& [name, value] : e.axes) input.axes[name] = value;
         if (e.has_accel) input.acceleration = e.accel;
         if (!e.touches.empty() && !indexed) {
@@ -297,6 +349,8 @@ void InputScript::apply(std::uint64_t frame, InputState& input) {
             }
         }
     }
+    // Held sticks steer and held directions repeat, as a real controller's do.
+    pads_.end_frame(input, dt);
 }
 
 }  // namespace sk

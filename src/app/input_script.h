@@ -10,6 +10,7 @@
 //   {"frame": 40, "axes": {"Mouse X": 2.5}}
 //   {"frame": 50, "touches": [{"id": 0, "x": 300, "y": 200, "phase": "began", "taps": 1}]}
 //   {"frame": 60, "accel": [0.1, -0.6, -0.78]}
+//   {"frame": 70, "pad": [{"added": true}, {"button": "a", "down": true}, {"axis": "leftx", "value": 0.8}]}
 #pragma once
 #include <cstdint>
 #include <iosfwd>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/controller.h"
 #include "platform/input/input_state.h"
 
 namespace sk {
@@ -32,7 +34,8 @@ public:
     static constexpr std::size_t kMaxLineBytes = 1 << 20;
 
     // Sets `input` for frame `frame`: clears what lasts one frame, then applies that frame's lines.
-    void apply(std::uint64_t frame, InputState& input);
+    // `dt` is the frame's time: a held controller stick steers and repeats by it.
+    void apply(std::uint64_t frame, InputState& input, float dt = 1.0f / 60.0f);
     std::uint64_t last_frame() const { return last_frame_; }
 
 private:
@@ -42,6 +45,14 @@ private:
         TouchPhase phase = TouchPhase::Moved;
         int taps = 1;
     };
+    struct PadEvent {
+        int id = 0;
+        enum class Kind { Added, Removed, Button, Axis } kind = Kind::Added;
+        PadButton button = PadButton::A;
+        bool down = false;
+        PadAxis axis = PadAxis::LeftX;
+        float value = 0.0f;
+    };
     struct Event {
         bool has_pointer = false;
         glm::vec2 pointer{0.0f};
@@ -49,12 +60,14 @@ private:
         std::vector<std::string> keys_down, keys_up;
         std::map<std::string, float> axes;
         std::vector<TouchEvent> touches;
+        std::vector<PadEvent> pads;
         bool has_accel = false;
         glm::vec3 accel{0.0f};
         std::string platform;
     };
     std::multimap<std::uint64_t, Event> events_;
     std::uint64_t last_frame_ = 0;
+    ControllerInput pads_;
 };
 
 }  // namespace sk

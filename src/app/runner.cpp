@@ -66,6 +66,7 @@ const char* kind_name(GuiKind k) {
         case GuiKind::ScrollBegin: return "scroll_begin";
         case GuiKind::ScrollEnd: return "scroll_end";
         case GuiKind::Box: return "box";
+        case GuiKind::Focus: return "focus";
     }
     return "?";
 }
@@ -352,6 +353,7 @@ void log_gui(std::ostream& log, std::uint64_t frame, const std::vector<GuiElemen
             << ",\"text\":" << json_text(e.text) << ",\"font_size\":" << e.font_size
             << ",\"skin\":" << json_text(e.skin);
         if (e.kind == GuiKind::Button) log << ",\"pressed\":" << (e.pressed ? "true" : "false");
+        if (e.kind == GuiKind::Button && e.focused) log << ",\"focused\":true";
         if (e.kind == GuiKind::Texture) log << ",\"texture\":" << json_text(e.texture ? e.texture->name : "");
         log << "}\n";
     }
@@ -445,9 +447,9 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
         while (options.frames < 0 || frames < std::uint64_t(options.frames)) {
             if (frontend) {
                 if (!frontend->poll(engine)) break;
-                if (!options.input_script.empty()) script.apply(frames, engine.input());
+                if (!options.input_script.empty()) script.apply(frames, engine.input(), fixed_dt > 0.0f ? fixed_dt : 1.0f / 60.0f);
             } else {
-                script.apply(frames, engine.input());
+                script.apply(frames, engine.input(), fixed_dt > 0.0f ? fixed_dt : 1.0f / 60.0f);
                 // A script does not end a run: without --frames the hour's cap holds for it too.
                 if (options.frames < 0 && frames >= kHeadlessFrameCap) break;
             }

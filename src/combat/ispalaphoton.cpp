@@ -91,6 +91,9 @@ void ispalaphoton::late_update() {
     if (left() > 0 && in.touches.size() == 2 && in.touches[1].phase == TouchPhase::Began &&
         in_fire_area(in.touches[1].position.x, in.touches[1].position.y, w, h))
         fire();
+
+    // 10. A game controller's fire button (its A or right trigger).
+    if (left() > 0 && in.button_down(vbutton::kFire)) fire();
 }
 
 void ispalaphoton::colour_rack() {

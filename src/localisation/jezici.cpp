@@ -87,10 +87,15 @@ void jezici::on_gui() {
 
     scrollPosition = g.begin_scroll_view(Rect{0.25f * rec.w, 0.25f * rec.h, 0.5f * rec.w, rec.h / 1.5f},
                                          scrollPosition, Rect{12, 0, rec.w / 10.0f, duz});
+    // The focus moved to a row out of view: a touch screen's own scrolling follows from there.
+    if (g.focus_scrolled()) ypoz = ypoz1 = scrollPosition.y;
     for (int t = 0; t < kLanguageCount; ++t) {
         const float y = rec.h * float(t) / 10.0f;
         const Rect row{0, y, 2.0f * rec.w / 3.0f, rec.h / 15.0f};
-        if (t == a) g.draw_texture(row, poluprovidna);
+        if (t == a) {
+            g.draw_texture(row, poluprovidna);
+            g.prefer_focus();  // a keyboard or controller starts on the language in use
+        }
         if (g.button(row, "")) tap(t);
         g.label(Rect{rec.w / 20.0f, y, 5.0f * rec.w / 7.0f, rec.h / 15.0f}, jezik[std::size_t(t)]);
     }

@@ -68,6 +68,11 @@ void avionokret::update() {
     else
         brz1 = brz2;
     if (now() > timb + 12.0f) brzi = 0;
+
+    // A game controller has the two flight buttons as buttons of its own; pressed here, after
+    // the frame's flight, they act from the next frame on as a press of the button does.
+    if (okret == 0 && in.button_down(vbutton::kRoll)) start_roll();
+    if (brzi == 0 && in.button_down(vbutton::kBoost)) start_boost();
 }
 
 void avionokret::steer_by_mouse() {
@@ -153,22 +158,29 @@ void avionokret::on_gui() {
     Gui& g = gui();
     g.skin = skin;
     const int w = screen_width(), h = screen_height();
+    // The flight buttons take no menu focus: a controller's stick flies the plane meanwhile.
+    g.focusable = false;
     if (okret == 0) {
         const Rect r = roll_button(w, h);
-        if (g.button(r, "")) {
-            okret = 1;
-            timo = now();
-        }
+        if (g.button(r, "")) start_roll();
         if (okretanj) g.draw_texture(r, okretanj);
     }
     if (brzi == 0) {
         const Rect r = boost_button(w, h);
-        if (g.button(r, "")) {
-            brzi = 1;
-            timb = now();
-        }
+        if (g.button(r, "")) start_boost();
         if (ubrzanje) g.draw_texture(r, ubrzanje);
     }
+    g.focusable = true;
+}
+
+void avionokret::start_roll() {
+    okret = 1;
+    timo = now();
+}
+
+void avionokret::start_boost() {
+    brzi = 1;
+    timb = now();
 }
 
 }  // namespace sk::match

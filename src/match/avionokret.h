@@ -64,6 +64,8 @@ private:
     void steer_by_touch();
     void avoid_obstacles();
     void evasive_roll();
+    void start_roll();   // the roll button's press
+    void start_boost();  // the boost button's press
 };
 
 }  // namespace sk::match

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
 #include "platform/gui/gui.h"
+#include "platform/input/input_state.h"
 #include "platform/net/network.h"
 #include "platform/store/store.h"
 #include "vocabulary/vocabulary.h"
@@ -340,7 +341,11 @@ void target::on_gui() {
     }
     if (mamacb > 0 && mamaca == 0) {
         const Rect r = decoy_button(w, h);
-        if (g.button(r, "")) start_decoy();
+        // No menu focus for a flight button; a game controller has a decoy button of its own.
+        g.focusable = false;
+        const bool pressed = g.button(r, "");
+        g.focusable = true;
+        if (pressed || input().button_down(vbutton::kDecoy)) start_decoy();
         g.draw_texture(r, mamact);
     }
 }

@@ -39,6 +39,18 @@ bool screen_ray(const Camera& cam, const Screen& screen, glm::vec2 px, Vec3& ori
     return true;
 }
 
+// Where a world point shows, in GUI pixels from the top-left; false behind the camera.
+bool on_screen(const Camera& cam, const Screen& screen, Vec3 p, glm::vec2& out) {
+    const float vw = float(screen.width) * cam.rect.w, vh = float(screen.height) * cam.rect.h;
+    if (vw <= 0.0f || vh <= 0.0f) return false;
+    const Vec4 c = cam.projection_matrix(vw / vh) * cam.view_matrix() * Vec4(p, 1.0f);
+    if (c.w <= 1e-6f) return false;
+    const float x = float(screen.width) * cam.rect.x + (c.x / c.w + 1.0f) * 0.5f * vw;
+    const float y = float(screen.height) * cam.rect.y + (c.y / c.w + 1.0f) * 0.5f * vh;
+    out = glm::vec2(x, float(screen.height) - y);
+    return true;
+}
+
 bool is_or_under(const Object* hit, const Object* knob) {
     for (const Object* o = hit; o; o = o->parent())
         if (o == knob) return true;
@@ -126,6 +138,42 @@ void controles::drag_knob(const std::vector<Touch>& touches) {
         knob->translate(Vec3(b * f.delta.x * -100.0f * dt() / w, 0.0f, 0.0f), Space::Self);
 }
 
+bool controles::track_rect(Rect& r) const {
+    const Object* knob = obje.get();
+    const Object* cam_object = camera.get();
+    const Camera* cam = cam_object ? cam_object->get<Camera>() : nullptr;
+    if (!knob || !cam) return false;
+    // The knob's whole travel: the focus stays on the slider while the knob moves along it.
+    const Vec3 p = knob->position(), axis = knob->right();
+    if (std::fabs(axis.x) < 1e-4f) return false;
+    glm::vec2 lo, hi;
+    if (!on_screen(*cam, engine().screen(), p + axis * ((-kKnobLimit - p.x) / axis.x), lo) ||
+        !on_screen(*cam, engine().screen(), p + axis * ((kKnobLimit - p.x) / axis.x), hi))
+        return false;
+    // As tall as the knob, clear of the music button below.
+    const float side = float(screen_height()) / 10.0f;
+    r = Rect{std::min(lo.x, hi.x) - side / 2.0f, (lo.y + hi.y) / 2.0f - side / 2.0f, std::fabs(hi.x - lo.x) + side, side};
+    return true;
+}
+
+void controles::nudge_knob(int step) {
+    Object* knob = obje.get();
+    Object* cam_object = camera.get();
+    const Camera* cam = cam_object ? cam_object->get<Camera>() : nullptr;
+    if (!knob || !cam || step == 0) return;
+    const Vec3 axis = knob->right();
+    if (std::fabs(axis.x) < 1e-4f) return;
+    // One step is a tenth of sensitivity, and moves the knob the way the key points on screen.
+    const Vec3 along = axis * (kKnobStep / std::fabs(axis.x));
+    glm::vec2 here, there;
+    if (!on_screen(*cam, engine().screen(), knob->position(), here) ||
+        !on_screen(*cam, engine().screen(), knob->position() + along, there))
+        return;
+    const float screen_way = there.x >= here.x ? 1.0f : -1.0f;
+    knob->set_position(knob->position() + along * (screen_way * float(step)));
+    clamp_knob();
+}
+
 void controles::clamp_knob() {
     Object* knob = obje.get();
     if (!knob) return;
@@ -190,6 +238,7 @@ void controles::on_gui() {
         g.skin = skin;
         if (skin) skin->button.font_size = H / 20;
         const Rect next_rect{2.45f * float(W) / 3.0f, 7.5f * float(H) / 9.0f, float(W / 6), float(H / 7)};
+        g.prefer_focus();
         if (g.button(next_rect, "")) engine().load_scene(vocab::scene::ranks);
         g.draw_texture(next_rect, dugme);
         g.label(rect(0, H / 12, W, H / 7), kontrol);
@@ -215,6 +264,8 @@ void controles::on_gui() {
     }
 
     if (a == 1) {
+        // The slider takes the focus too: left and right move its knob.
+        if (Rect track; live && track_rect(track)) nudge_knob(g.adjuster(track));
         const Rect done_rect{2.2f * float(W) / 3.0f, 8.0f * float(H) / 9.0f, float(W / 4), float(H / 11)};
         if (g.button(done_rect, "")) a = 0;
         g.draw_texture(done_rect, dugme);

@@ -53,6 +53,7 @@ public:
     // Knob travel in world x, and the band in which the pointer may still drag it.
     static constexpr float kKnobLimit = 1.49f;
     static constexpr float kDragBand = 1.5f;
+    static constexpr float kKnobStep = 0.3f;  // world x of one arrow press: a tenth of sensitivity
     // The tilted attitude a player holds the device in reads as level.
     static constexpr float kNeutralTilt = 0.65f;
 
@@ -69,6 +70,11 @@ private:
     void drag_knob(const std::vector<Touch>& fingers);
     // Brings the knob back inside its travel along the line it moves on.
     void clamp_knob();
+    // The slider's place on the screen (its knob's travel), for the keyboard's and a
+    // controller's focus; and a step of the knob (-1 or 1: left or right on the screen) from
+    // their arrows.
+    bool track_rect(Rect& r) const;
+    void nudge_knob(int step);
     // The fingers on the screen; on a desktop without touches the held mouse button is one.
     std::vector<Touch> fingers();
 

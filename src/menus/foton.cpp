@@ -322,7 +322,8 @@ void foton::draw_pad(float W, float H) {
     for (char d = '0'; d <= '9'; ++d)
         if (in.key_down(std::string(1, d)) || in.key_down("keypad " + std::string(1, d))) press_digit(d);
     if (in.key_down("backspace")) erase_digit();
-    if (in.key_down("return") || in.key_down("keypad enter")) submit_code();
+    // Enter sends the code, unless it is pressing the focused key of the pad.
+    if (!g.focus_shown() && (in.key_down("return") || in.key_down("keypad enter"))) submit_code();
 }
 
 void foton::on_gui() {

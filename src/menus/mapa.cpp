@@ -211,7 +211,9 @@ void mapa::on_gui() {
     g.skin = skin;
 
     const Rect play_rect{float(5 * W / 6), float(5 * H / 6), float(W / 7), float(H / 7)};
-    if (aa == 1 && now() > tim10 + kPlayLive && g.button(play_rect, "")) play();
+    const bool play_live = aa == 1 && now() > tim10 + kPlayLive;
+    if (play_live) g.prefer_focus();
+    if (play_live && g.button(play_rect, "")) play();
     if (aa == 1) g.draw_texture(play_rect, dugme, ScaleMode::ScaleToFit);
 
     g.skin = skin2;

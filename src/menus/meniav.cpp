@@ -165,6 +165,7 @@ void meniav::on_gui() {
 
     const Rect next{float(5 * W / 6), float(5 * H / 6), float(W / 7), float(H / 7)};
     if (now() > tim + kNextDelay) {
+        g.prefer_focus();
         if (g.button(next, "")) engine().load_scene(vocab::scene::mapa);
     }
     g.draw_texture(next, dugme);

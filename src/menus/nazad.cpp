@@ -77,7 +77,8 @@ void nazad::update() {
 
 void nazad::on_gui() {
     if (a != 1) return;
-    switch (draw_panel(gui(), look, screen_width(), screen_height(), kQuitTitle, {}, kQuitYes, kQuitNo)) {
+    switch (draw_panel(gui(), look, screen_width(), screen_height(), kQuitTitle, {}, kQuitYes, kQuitNo,
+                       PanelChoice::Second)) {
         case PanelChoice::First: engine().request_quit(); break;
         case PanelChoice::Second: ask(false); break;
         case PanelChoice::None: break;

@@ -26,7 +26,7 @@ PanelLayout PanelLayout::of(int w, int h, bool two_buttons, bool message) {
 }
 
 PanelChoice draw_panel(Gui& gui, const PanelLook& look, int w, int h, std::string_view title, std::string_view message,
-                       std::string_view first, std::string_view second) {
+                       std::string_view first, std::string_view second, PanelChoice focus) {
     const bool two = !second.empty();
     const PanelLayout l = PanelLayout::of(w, h, two, !message.empty());
     const bool was_blocked = gui.blocked;
@@ -51,7 +51,9 @@ PanelChoice draw_panel(Gui& gui, const PanelLook& look, int w, int h, std::strin
     }
     s.button.font_size = h / 17;
     PanelChoice choice = PanelChoice::None;
+    if (focus != PanelChoice::Second || !two) gui.prefer_focus();
     if (gui.button(l.first, first)) choice = PanelChoice::First;
+    if (two && focus == PanelChoice::Second) gui.prefer_focus();
     if (two && gui.button(l.second, second)) choice = PanelChoice::Second;
     gui.skin = was_skin;
     gui.blocked = was_blocked;

@@ -28,8 +28,9 @@ struct PanelLayout {
 };
 
 // Draws the panel: the title, an optional message (empty: none) and one button (`second` empty)
-// or two side by side.
+// or two side by side. `focus` is the button a keyboard or controller finds focused when the
+// panel opens: the answer that changes least (RESUME; CANCEL rather than QUIT).
 PanelChoice draw_panel(Gui& gui, const PanelLook& look, int w, int h, std::string_view title, std::string_view message,
-                       std::string_view first, std::string_view second);
+                       std::string_view first, std::string_view second, PanelChoice focus = PanelChoice::First);
 
 }  // namespace sk::menus

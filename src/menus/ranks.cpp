@@ -129,7 +129,9 @@ void ranks::on_gui() {
     const glm::vec4 unseen(ink.r, ink.g, ink.b, 0.0f);
     const Rect next{float(5 * W / 6), float(5 * H / 6), float(W / 7), float(H / 7)};
     g.color = unseen;
-    if (t > tim + kNextDelay && g.button(next, "") && !early_press_) engine().load_scene(vocab::scene::nebodrom);
+    const bool next_live = t > tim + kNextDelay;
+    if (next_live) g.prefer_focus();
+    if (next_live && g.button(next, "") && !early_press_) engine().load_scene(vocab::scene::nebodrom);
     g.color = ink;
     if (dug) g.draw_texture(next, dug);
 

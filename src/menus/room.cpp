@@ -14,6 +14,7 @@ void room::on_gui() {
     g.skin = skin;
     g.current_skin()->button.font_size = h / 15;
     g.draw_texture(Rect{0.0f, 0.0f, float(w), float(h)}, poz);
+    g.prefer_focus();
     if (g.button(play_button(w, h), kPlay)) {
         engine().load_scene(vocab::scene::igra);
         store().set_int(vocab::key::solo, 1);

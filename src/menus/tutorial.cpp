@@ -23,8 +23,12 @@ int tutorial::text_of(int step) {
 
 double tutorial::clock() const { return engine().time().now; }
 
-// A tap that goes down and up within one frame counts as a press too.
-bool tutorial::pressed() const { return input().pointer_held || input().pointer_down; }
+// A tap that goes down and up within one frame counts as a press too, and so do a game
+// controller's confirm and fire buttons and the keyboard's Enter.
+bool tutorial::pressed() const {
+    const InputState& in = input();
+    return in.pointer_held || in.pointer_down || in.button_down(vbutton::kSubmit) || in.button_down(vbutton::kFire);
+}
 
 void tutorial::freeze(bool nearly) { engine().set_time_scale(nearly ? kNearlyFrozen : 1.0f); }
 
@@ -80,7 +84,10 @@ void tutorial::update() {
     }
 
     // 6. Only a press over the fire control, in the left tenth of the screen.
-    if (a == 3 && pressed() && input().pointer.x < float(screen_width()) / 10.0f) {
+    const InputState& in = input();
+    const bool fire_pressed = ((in.pointer_held || in.pointer_down) && in.pointer.x < float(screen_width()) / 10.0f) ||
+                              in.button_down(vbutton::kFire);
+    if (a == 3 && fire_pressed) {
         a = 4;
         if (Object* k = krug.get()) k->set_active(false);
         freeze(false);

@@ -454,5 +454,60 @@ TEST_F(RunnerTest, CorruptStoreFileIsMovedAsideAndTheRunGoesOnFromDefaults) {
     EXPECT_TRUE(moved_aside);
 }
 
+TEST(InputScriptTest, ControllerEventsReachTheInputAsAControllersDo) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.load_text("{\"frame\": 0, \"pad\": [{\"added\": true}, {\"button\": \"a\", \"down\": true}]}\n"
+                            "{\"frame\": 1, \"pad\": [{\"axis\": \"leftx\", \"value\": 1}, {\"id\": 2, \"button\": \"b\", \"down\": true}]}\n"
+                            "{\"frame\": 2, \"pad\": [{\"button\": \"a\", \"down\": false}, {\"id\": 2, \"removed\": true}]}\n"
+                            "{\"frame\": 3, \"pad\": [{\"axis\": \"righttrigger\", \"value\": 0.9}, {\"button\": \"dpdown\", \"down\": true}]}\n",
+                            error))
+        << error;
+    InputState in;
+    s.apply(0, in);
+    EXPECT_EQ(in.pads, 1);
+    EXPECT_TRUE(in.key_down("pad a"));
+    EXPECT_TRUE(in.button_down(vbutton::kSubmit));
+    s.apply(1, in, 0.02f);
+    EXPECT_EQ(in.pads, 2);
+    EXPECT_TRUE(in.key("pad a"));
+    EXPECT_TRUE(in.key_down("escape")) << "B is the back key";
+    // The stick steers by the frame's time.
+    EXPECT_NEAR(in.axis("Mouse X"), ControllerInput::kSteerRate * 0.02f, 1e-4);
+    EXPECT_EQ(in.nav, glm::ivec2(1, 0));
+    s.apply(2, in);
+    EXPECT_EQ(in.pads, 1);
+    EXPECT_FALSE(in.key("pad a"));
+    EXPECT_FALSE(in.key("escape")) << "an unplugged controller holds nothing";
+    s.apply(3, in);
+    EXPECT_TRUE(in.button_down(vbutton::kFire));
+    EXPECT_EQ(in.nav, glm::ivec2(0, 1)) << "the d-pad before the stick";
+}
+
+TEST_F(RunnerTest, MalformedControllerEventsNameTheLineAndTheEvent) {
+    const char* cases[] = {
+        "{\"frame\": 1, \"pad\": {\"added\": true}}",
+        "{\"frame\": 1, \"pad\": [{\"button\": \"z\", \"down\": true}]}",
+        "{\"frame\": 1, \"pad\": [{\"button\": \"a\"}]}",
+        "{\"frame\": 1, \"pad\": [{\"axis\": \"leftx\", \"value\": \"far\"}]}",
+        "{\"frame\": 1, \"pad\": [{\"axis\": \"leftx\"}]}",
+        "{\"frame\": 1, \"pad\": [{\"added\": true, \"removed\": true}]}",
+        "{\"frame\": 1, \"pad\": [{\"added\": false}]}",
+        "{\"frame\": 1, \"pad\": [{\"id\": 1.5, \"added\": true}]}",
+        "{\"frame\": 1, \"pad\": [{\"added\": true, \"down\": true}]}",
+        "{\"frame\": 1, \"pad\": [{\"added\": true, \"shake\": 1}]}",
+        "{\"frame\": 1, \"pad\": [{}]}",
+    };
+    for (const char* c : cases) {
+        write("bad.jsonl", std::string("{\"frame\": 0}\n") + c + "\n");
+        std::string err;
+        EXPECT_EQ(run_args({"--headless", "--frames", "1", "--store", path("s.db"), "--input-script", path("bad.jsonl")},
+                           nullptr, &err),
+                  2)
+            << c;
+        EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+    }
+}
+
 }  // namespace
 }  // namespace sk

@@ -351,22 +351,44 @@ std::vector<Case> cases() {
              EXPECT_TRUE(in.pointer_up);
              EXPECT_EQ(only_touch(in).phase, TouchPhase::Canceled);
          }},
-        {"StickMovesThePointer", false,
+        {"StickSteersAsTheMouseAndLeavesThePointer", false,
          {{0.0, {mouse_move(400, 300, 0, 0), stick(SDL_CONTROLLER_AXIS_LEFTX, 32767), stick(SDL_CONTROLLER_AXIS_LEFTY, -32767)}}},
          [](const InputState& in, const InputCollector&) {
-             const float step = InputCollector::kStickSpeed * 300.0f * kDt;
-             EXPECT_NEAR(in.pointer.x, 200.0f + step, 1e-3);
-             EXPECT_NEAR(in.pointer.y, 150.0f + step, 1e-3);
-             EXPECT_NEAR(in.axis("Mouse X"), step * InputCollector::kAxisPerPixel, 1e-4);
+             // A controller's stick flies and steps the menus' focus; it moves no cursor.
+             EXPECT_FLOAT_EQ(in.pointer.x, 200.0f);
+             EXPECT_FLOAT_EQ(in.pointer.y, 150.0f);
+             EXPECT_NEAR(in.axis("Mouse X"), ControllerInput::kSteerRate * kDt, 1e-4);
+             EXPECT_NEAR(in.axis("Mouse Y"), ControllerInput::kSteerRate * kDt, 1e-4);
+             EXPECT_EQ(in.nav, glm::ivec2(0, -1));
          }},
         {"StickInsideTheDeadZoneRests", false,
          {{0.0, {mouse_move(400, 300, 0, 0), stick(SDL_CONTROLLER_AXIS_LEFTX, 3000)}}},
-         [](const InputState& in, const InputCollector&) { EXPECT_FLOAT_EQ(in.pointer.x, 200.0f); }},
-        {"PadAButtonClicks", false,
+         [](const InputState& in, const InputCollector&) {
+             EXPECT_FLOAT_EQ(in.pointer.x, 200.0f);
+             EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0.0f);
+         }},
+        {"PadAButtonConfirmsAndFiresWithoutClicking", false,
          {{0.0, {pad_button(true, SDL_CONTROLLER_BUTTON_A)}}},
          [](const InputState& in, const InputCollector&) {
-             EXPECT_TRUE(in.pointer_down);
-             EXPECT_TRUE(in.key("joystick button 0"));
+             EXPECT_FALSE(in.pointer_down);
+             EXPECT_TRUE(in.key("pad a"));
+             EXPECT_TRUE(in.button_down(vbutton::kSubmit));
+             EXPECT_TRUE(in.button_down(vbutton::kFire));
+         }},
+        {"PadBButtonIsTheBackKey", false,
+         {{0.0, {pad_button(true, SDL_CONTROLLER_BUTTON_B)}}},
+         [](const InputState& in, const InputCollector&) { EXPECT_TRUE(in.key_down("escape")); }},
+        {"FocusLossLetsGoOfTheController", false,
+         {{0.0, {pad_button(true, SDL_CONTROLLER_BUTTON_X), stick(SDL_CONTROLLER_AXIS_LEFTX, 32767)}}, {0.1, {focus_lost()}}},
+         [](const InputState& in, const InputCollector&) {
+             EXPECT_FALSE(in.key("pad x"));
+             EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0.0f);
+         }},
+        {"AHeldArrowKeyRepeatsAsMenuSteps", false,
+         {{0.0, {key(true, SDLK_DOWN)}}, {0.5, {key(true, SDLK_DOWN, true)}}},
+         [](const InputState& in, const InputCollector&) {
+             EXPECT_EQ(in.nav, glm::ivec2(0, 1));
+             EXPECT_FALSE(in.key_down("down"));
          }},
     };
 }

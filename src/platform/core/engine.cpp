@@ -74,6 +74,7 @@ void Engine::start_scene(const std::string& name) {
     unload_scene();
     scene_name_ = name;
     render_settings_ = RenderSettings{};
+    gui_->reset_focus();  // a new screen: its own first button takes a shown focus
     SceneBuilder builder = it->second;  // the builder may register more scenes
     ++building_;
     builder(*this);

@@ -97,6 +97,13 @@ Touch* InputCollector::find(InputState& in, std::int64_t fid) {
 void InputCollector::key(InputState& in, const std::string& name, bool down, bool repeat) {
     if (name.empty()) return;
     if (down) {
+        // A held arrow key repeats as menu navigation (its first press is the key itself).
+        if (repeat) {
+            if (name == "up") in.nav = {0, -1};
+            else if (name == "down") in.nav = {0, 1};
+            else if (name == "left") in.nav = {-1, 0};
+            else if (name == "right") in.nav = {1, 0};
+        }
         if (!repeat && !in.keys_held.count(name)) in.keys_down.insert(name);
         in.keys_held.insert(name);
     } else {
@@ -241,11 +248,13 @@ void InputCollector::handle(const SDL_Event& e, InputState& in, const ViewMappin
             }
             break;
         case SDL_CONTROLLERDEVICEADDED:
+            // Plugged in at any time, a match included: it flies from its first event on.
             if (SDL_IsGameController(e.cdevice.which)) {
                 if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                     std::int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
                     if (controllers_.count(id)) SDL_GameControllerClose(c);
                     else controllers_[id] = c;
+                    pads_.connect(in, id);
                 }
             }
             break;
@@ -255,23 +264,20 @@ void InputCollector::handle(const SDL_Event& e, InputState& in, const ViewMappin
                 SDL_GameControllerClose(it->second);
                 controllers_.erase(it);
             }
-            stick_.clear();
+            pads_.disconnect(in, e.cdevice.which);
             break;
         }
-        case SDL_CONTROLLERAXISMOTION:
-            stick_[e.caxis.axis] = std::clamp(float(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        case SDL_CONTROLLERAXISMOTION: {
+            const auto a = PadAxis(e.caxis.axis);
+            const bool trigger = a == PadAxis::LeftTrigger || a == PadAxis::RightTrigger;
+            const float v = float(e.caxis.value) / 32767.0f;
+            pads_.axis(in, e.caxis.which, a, trigger ? std::max(v, 0.0f) : v);
             break;
+        }
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            key(in, "joystick button " + std::to_string(int(e.cbutton.button)), down, false);
-            // The A button clicks where the stick has put the pointer.
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-                if (down) primary_down(in, in.pointer);
-                else primary_up(in, in.pointer);
-            }
+        case SDL_CONTROLLERBUTTONUP:
+            pads_.button(in, e.cbutton.which, PadButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Releases arrive at another window: let go of everything now rather than
@@ -284,7 +290,7 @@ void InputCollector::handle(const SDL_Event& e, InputState& in, const ViewMappin
                 fingers_.clear();
                 has_primary_ = false;
                 mouse_finger_down_ = false;
-                stick_.clear();
+                pads_.release_all(in);
             }
             break;
         default: break;
@@ -292,19 +298,7 @@ void InputCollector::handle(const SDL_Event& e, InputState& in, const ViewMappin
 }
 
 void InputCollector::end_frame(InputState& in, const ViewMapping& map, float dt) {
-    // Left stick: moves the pointer (and feeds the pointer axes, so it steers like a mouse).
-    auto stick = [&](int axis) {
-        auto it = stick_.find(axis);
-        float v = it == stick_.end() ? 0.0f : it->second;
-        if (std::abs(v) < kStickDeadZone) return 0.0f;
-        return (v - std::copysign(kStickDeadZone, v)) / (1.0f - kStickDeadZone);
-    };
-    glm::vec2 s(stick(SDL_CONTROLLER_AXIS_LEFTX), -stick(SDL_CONTROLLER_AXIS_LEFTY));
-    if (s != glm::vec2(0.0f)) {
-        glm::vec2 d = s * (kStickSpeed * float(map.render_h) * dt);
-        glm::vec2 p = glm::clamp(in.pointer + d, glm::vec2(0.0f), glm::vec2(float(map.render_w), float(map.render_h)));
-        move_pointer(in, p, d);
-    }
+    pads_.end_frame(in, dt);
 
     if (!touch_mode_ && in.cursor_locked) in.pointer = glm::vec2(float(map.render_w), float(map.render_h)) * 0.5f;
 

@@ -14,6 +14,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/desktop/view_mapping.h"
+#include "platform/input/controller.h"
 #include "platform/input/input_state.h"
 
 namespace sk::desktop {
@@ -46,8 +47,8 @@ public:
     void begin_frame(InputState& in);
     // One SDL event; `now` is the real time in seconds (tap counting).
     void handle(const SDL_Event& e, InputState& in, const ViewMapping& map, double now);
-    // Ends a frame of `dt` real seconds: controller sticks move the pointer, the virtual tilt
-    // follows the arrow keys.
+    // Ends a frame of `dt` real seconds: controller sticks steer and step the menus' focus, the
+    // virtual tilt follows the arrow keys.
     void end_frame(InputState& in, const ViewMapping& map, float dt);
 
     // Opens the accelerometers and game controllers already plugged in (needs SDL's sensor and
@@ -58,6 +59,8 @@ public:
     void add_accelerometer(std::int32_t sensor_instance) { accelerometers_.push_back(sensor_instance); }
 
     bool touch_mode() const { return touch_mode_; }
+    // Game controllers that have reported in (connected, or sent an event).
+    int controllers() const { return pads_.connected(); }
     // Virtual tilt in degrees (touch mode): x = pitch from the up/down arrows (up tilts the
     // top edge away), y = roll from left/right (right lowers the right edge).
     glm::vec2 tilt() const { return tilt_; }
@@ -67,8 +70,6 @@ public:
     static constexpr glm::vec3 kLevel{0.0f, -0.65f, -0.76f};
     static constexpr float kMaxTilt = 40.0f;        // degrees
     static constexpr float kTiltRate = 120.0f;      // degrees per second
-    static constexpr float kStickDeadZone = 0.15f;
-    static constexpr float kStickSpeed = 0.9f;      // screen heights per second at full stick
     // "Mouse X"/"Mouse Y" count a tenth per render pixel of movement, the classic mouse axis.
     static constexpr float kAxisPerPixel = 0.1f;
     // The id of the finger the mouse plays in touch mode.
@@ -96,7 +97,7 @@ private:
     bool has_primary_ = false;
     TapCounter taps_;
     bool mouse_finger_down_ = false;
-    std::map<int, float> stick_;  // controller axis -> -1..1
+    ControllerInput pads_;  // buttons, sticks and triggers of every controller
     glm::vec2 tilt_{0.0f};
     std::map<std::int32_t, SDL_GameController*> controllers_;  // by joystick instance id
     std::vector<SDL_Sensor*> sensors_;

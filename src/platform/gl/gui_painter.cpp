@@ -36,10 +36,31 @@ Image skin_picture(bool gradient) {
     return img;
 }
 
+// The focus ring: a bright rounded outline with a dark edge on both sides, so that it reads on
+// light and dark screens alike. Nine-sliced with kSkinBorder, it keeps its width at any size.
+Image ring_picture() {
+    Image img(kSkinSize, kSkinSize);
+    const float radius = 11.0f, half = kSkinSize * 0.5f;
+    for (int y = 0; y < kSkinSize; ++y) {
+        for (int x = 0; x < kSkinSize; ++x) {
+            const float px = std::fabs(float(x) + 0.5f - half), py = std::fabs(float(y) + 0.5f - half);
+            const float qx = std::max(px - (half - radius), 0.0f), qy = std::max(py - (half - radius), 0.0f);
+            const float outside = std::sqrt(qx * qx + qy * qy) - radius + std::min(std::max(px - (half - radius), py - (half - radius)), 0.0f);
+            // Distance inward from the edge: 0..1.5 dark, 1.5..7 bright, 7..8.5 dark, then clear.
+            const float in = -outside;
+            const float shape = std::clamp(0.5f - outside, 0.0f, 1.0f) * std::clamp(9.0f - in, 0.0f, 1.0f);
+            const float bright = std::clamp(in - 1.5f, 0.0f, 1.0f) * std::clamp(7.5f - in, 0.0f, 1.0f);
+            const glm::vec3 ink = glm::mix(glm::vec3(0.05f, 0.04f, 0.02f), glm::vec3(1.0f, 0.84f, 0.25f), bright);
+            img.set_pixel(x, y, glm::vec4(ink, shape * (0.55f + 0.45f * bright)));
+        }
+    }
+    return img;
+}
+
 const StyleState& state_of(const GuiElement& e) {
     if (e.kind == GuiKind::Button) {
         if (e.held || e.pressed) return e.style.active;
-        if (e.hovered) return e.style.hover;
+        if (e.hovered || e.focused) return e.style.hover;
     }
     return e.style.normal;
 }
@@ -60,6 +81,7 @@ bool GuiPainter::init(GpuCache& cache) {
     glBindVertexArray(0);
     cache.upload(panel_, skin_picture(false), 1, TextureWrap::Clamp, TextureFilter::Linear, false);
     cache.upload(button_, skin_picture(true), 1, TextureWrap::Clamp, TextureFilter::Linear, false);
+    cache.upload(ring_, ring_picture(), 1, TextureWrap::Clamp, TextureFilter::Linear, false);
     return true;
 }
 
@@ -70,6 +92,7 @@ void GuiPainter::release() {
     glDeleteBuffers(1, &ibo_);
     glDeleteTextures(1, &panel_.id);
     glDeleteTextures(1, &button_.id);
+    glDeleteTextures(1, &ring_.id);
     for (GpuTexture& p : pages_) glDeleteTextures(1, &p.id);
     pages_.clear();
 }
@@ -157,6 +180,13 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
         if (!set_clip(e.clip, w, h)) continue;
         ++stats.gui_elements;
         const StyleState& st = state_of(e);
+        if (e.kind == GuiKind::Focus) {
+            begin_batch(ring_.id, -1);
+            // The picture's own width up to 1080 lines (a bright band of 5.5 pixels), wider above.
+            const float border = std::clamp(float(h) / 68.0f, 12.0f, 48.0f);
+            nine_slice(e.rect, kSkinSize, kSkinSize, border, e.color);
+            continue;
+        }
         if (e.kind == GuiKind::Texture) {
             if (!e.texture) continue;
             begin_batch(cache_->texture(*e.texture, frame), -1);
@@ -174,7 +204,7 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
         } else if (e.kind == GuiKind::Button) {
             glm::vec4 face(0.20f, 0.30f, 0.42f, 0.92f);
             if (e.held || e.pressed) face = glm::vec4(0.40f, 0.55f, 0.72f, 0.97f);
-            else if (e.hovered) face = glm::vec4(0.29f, 0.42f, 0.57f, 0.95f);
+            else if (e.hovered || e.focused) face = glm::vec4(0.29f, 0.42f, 0.57f, 0.95f);
             begin_batch(button_.id, -1);
             nine_slice(e.rect, kSkinSize, kSkinSize, kSkinBorder, face * e.color);
         }

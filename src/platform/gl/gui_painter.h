@@ -43,6 +43,7 @@ private:
     std::size_t vbo_capacity_ = 0;
     std::size_t ibo_quads_ = 0;
     GpuTexture panel_, button_;  // the built-in skin
+    GpuTexture ring_;            // the focus ring
     std::vector<GpuTexture> pages_;
     std::vector<GpuVertex> verts_;
     std::vector<Batch> batches_;

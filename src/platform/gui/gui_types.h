@@ -56,7 +56,8 @@ struct Skin {
 
 using SkinPtr = std::shared_ptr<Skin>;
 
-enum class GuiKind { Label, Button, Texture, Window, ScrollBegin, ScrollEnd, Box };
+// Focus: the ring round the focused control, drawn over the whole pass.
+enum class GuiKind { Label, Button, Texture, Window, ScrollBegin, ScrollEnd, Box, Focus };
 
 // One recorded element of a GUI pass. The style is copied as it stood when the element was drawn.
 struct GuiElement {
@@ -70,6 +71,7 @@ struct GuiElement {
     bool pressed = false;   // Button: it returned true in this pass
     bool hovered = false;   // Button: the pointer is over it
     bool held = false;      // Button: held down now
+    bool focused = false;   // Button: it has the (shown) focus
     Rect clip{0, 0, 1e9f, 1e9f};  // scroll views clip their contents
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // Texture: u0, v0, u1, v1 of the picture shown (cropping)
     int font_size = 0;      // the size the text draws at (the style's, or the default)
