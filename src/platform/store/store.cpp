@@ -368,7 +368,7 @@ constexpr double kLastRetry = 60.0;
 
 // Crash tests of the real game: SK_STORE_CRASH_AT=N kills the process with SIGKILL just before
 // the Nth statement the store sends to its file in this process (a row, the start or end of a
-// transaction, a sync), so that a test can stop the game at each of its writes in turn and look
+// transaction, a sync, the close), so that a test can stop the game at each of its writes in turn and look
 // at what the file kept. Unset, or not a positive number, it does nothing.
 void crash_point() {
     static const long at = [] {
@@ -399,6 +399,7 @@ SqliteStore::~SqliteStore() {
     }
     sqlite3_finalize(upsert_);
     // The last connection checkpoints the log into the main file, syncing both: a full sync.
+    crash_point();
     sqlite3_close(db_);
 }
 
