@@ -2,10 +2,14 @@
 // the player's plane with the full prey population of rank 12 and above (13 prey), idle or
 // hunted by the autopilot with rockets, radar dots and trails in the air.
 //
-// Every timed frame is a frame of a full match: the match is filled to its 13 prey before the
-// loop, and a match that is won or lost is started again, and filled again, with the timer
-// paused. Counters describe the timed frames only: the prey alive per frame (min, mean, max),
-// the player's rocket hits per minute of game time, and the matches the loop ran through.
+// Every timed frame is a frame of a full match, with the timer paused for what keeps it so. The
+// bench takes over the match's prey spawner: before the loop it fills the population, one prey
+// a second with the pilot's hands off (the spawner's own pace, one every 7 s, would leave an idle
+// plane shot down before it is full at rank 20, and a hunting one never full); a prey shot down
+// in the loop is replaced at once, drawn and placed as the spawner would; a match that is won or
+// lost is started again and filled again. Counters describe the timed frames only: the prey
+// alive as each frame begins (min, mean, max), the player's rocket hits per minute of game time,
+// and the matches the loop ran through.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,9 +17,12 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/autopilot.h"
 #include "content/scenes/game_scenes.h"
+#include "match/match_start.h"
+#include "match/ownership.h"
 #include "match/target.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_state.h"
@@ -33,15 +40,16 @@ public:
         engine_.random().reseed(std::uint64_t(rank));
         if (pilot) {
             auto ap = std::make_shared<sk::Autopilot>(engine_);
-            engine_.add_poller([ap] { ap->drive(); });
+            engine_.add_poller([ap, this] {
+                if (hunting_) ap->drive();
+            });
         }
         sk::content::register_game(engine_);
         // The rank screen is not measured: the bench sees the match end and starts the next.
         engine_.register_scene(std::string(sk::vocab::scene::ranks), [](sk::Engine&) {});
     }
 
-    // A fresh match at the bench's rank, stepped until its population is complete (one prey
-    // every 7 s). False if it never fills.
+    // A fresh match at the bench's rank, filled to its full population. False if it cannot be.
     bool restart() {
         sk::Store& s = engine_.store();
         // The last match's bookkeeping may have moved the rank: every match starts alike.
@@ -54,11 +62,35 @@ public:
         engine_.start_scene(std::string(sk::vocab::scene::igra));
         player_.reset();
         hits_ = 0;
-        for (int i = 0; i < 60 * 180; ++i) {
-            if (prey() >= kFullPopulation && rules()) return true;
+        hunting_ = false;
+        for (int i = 0; i < 60 * 60 && prey() < kFullPopulation; ++i) {
+            if (i % 60 == 0 && !add_prey()) return false;
             step();
+            if (over()) return false;
         }
-        return false;
+        new_hits();
+        hunting_ = true;
+        return rules() && top_up();
+    }
+
+    // Brings the population back to full; false if a prey cannot be made.
+    bool top_up() {
+        while (prey() < kFullPopulation)
+            if (!add_prey()) return false;
+        return true;
+    }
+
+    // One more prey, drawn and placed as the match's spawner draws and places its next one.
+    bool add_prey() {
+        sk::Object* o = engine_.find("pocins");
+        auto* starter = o ? o->get<sk::match::pocins>() : nullptr;
+        if (!starter || starter->spawn.empty()) return false;
+        starter->gg = 0;  // the spawner's own next prey, if armed, is this one
+        sk::Random& r = engine_.random();
+        sk::Object* point = starter->spawn[std::size_t(r.range(int(starter->spawn.size())))].get();
+        const int draw = r.range(starter->rank + 4), special = r.range(2);
+        const std::string& which = draw < 2 ? (special == 0 ? starter->b2 : starter->nocnaptica) : starter->nep;
+        return point && engine_.instantiate(which, point->position(), point->rotation());
     }
 
     void step() {
@@ -68,17 +100,23 @@ public:
 
     std::size_t prey() const { return engine_.count_tag(sk::vocab::tag::pray); }
 
-    // The rules on the player's own plane (kept by reference: its tag changes while it hides).
+    // The rules on the player's own plane (kept by reference: its tag changes while it hides
+    // or is down). Between a lost plane and the next there is none.
     const sk::match::target* rules() {
-        if (!player_)
-            for (sk::Object* o : engine_.find_all(sk::vocab::tag::player))
-                if (o->get<sk::match::target>()) player_ = o;
+        if (!player_) {
+            for (std::string_view tag : {sk::vocab::tag::player, sk::vocab::tag::skriven})
+                for (sk::Object* o : engine_.find_all(tag))
+                    if (const auto* r = o->get<sk::match::target>(); r && sk::match::is_owned(*o)) {
+                        player_ = o;
+                        hits_ = r->c == -1 ? r->ran : r->c;
+                    }
+        }
         return player_ ? player_->get<sk::match::target>() : nullptr;
     }
 
     bool over() {
         const sk::match::target* r = rules();
-        return !r || r->won() || r->defeated() || engine_.scene_name() != sk::vocab::scene::igra;
+        return (r && (r->won() || r->defeated())) || engine_.scene_name() != sk::vocab::scene::igra;
     }
 
     // Hits scored since the last call. A victory by kills sets the counter to -1; it was then
@@ -99,6 +137,7 @@ private:
     int rank_;
     sk::ObjectRef player_;
     int hits_ = 0;
+    bool hunting_ = false;
 };
 
 void BM_MatchFrame(benchmark::State& state) {
@@ -110,22 +149,30 @@ void BM_MatchFrame(benchmark::State& state) {
     long hits = 0, frames = 0;
     int matches = 1;
     for (auto _ : state) {
+        const std::size_t alive = match.prey();
+        prey_min = std::min(prey_min, alive);
+        prey_max = std::max(prey_max, alive);
+        prey_sum += double(alive);
         match.step();
-        const std::size_t p = match.prey();
-        prey_min = std::min(prey_min, p);
-        prey_max = std::max(prey_max, p);
-        prey_sum += double(p);
         ++frames;
         hits += match.new_hits();
         if (match.over()) {
             state.PauseTiming();
-            if (!match.restart()) {
-                state.ResumeTiming();
+            const bool ok = match.restart();
+            state.ResumeTiming();
+            if (!ok) {
                 state.SkipWithError("a restarted match never reached its full population");
                 break;
             }
             ++matches;
+        } else if (match.prey() < kFullPopulation) {
+            state.PauseTiming();
+            const bool ok = match.top_up();
             state.ResumeTiming();
+            if (!ok) {
+                state.SkipWithError("a prey could not be replaced");
+                break;
+            }
         }
     }
     if (frames == 0) return;
