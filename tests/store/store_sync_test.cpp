@@ -1,7 +1,8 @@
 // What a power cut can take back. A commit reaches the log, which a kill cannot take back but a
 // power cut can until the log is synced; the store syncs it, and folds it into the main file, at
-// every scene change and within 2 s of a write. The main file read on its own, without the log,
-// shows what was synced: it must hold every write older than that.
+// every scene change and within 2 s of a write. The store's files go through a disk that keeps
+// only what was synced when the power goes: opened from there, the store must hold every write
+// older than that.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
+#include "power_cut_disk.h"
 #include "store_test_util.h"
 
 namespace sk {
@@ -31,11 +33,11 @@ protected:
         engine_.start_scene("first");
     }
 
-    // The int under `key` in the main file alone, as a power cut that lost the log would leave it.
+    // The int under `key` after a power cut now.
     int synced_int(const std::string& key) {
-        const std::string copy = dir_.file("synced-" + std::to_string(++copies_) + ".db");
-        std::filesystem::copy_file(path_, copy);
-        auto s = SqliteStore::open(copy);
+        const std::filesystem::path after_cut = dir_.path() / ("cut-" + std::to_string(++cuts_));
+        disk_.image(dir_.path(), after_cut);
+        auto s = SqliteStore::open((after_cut / "store.db").string());
         return s ? s->get_int(key) : -1;
     }
 
@@ -46,12 +48,13 @@ protected:
         }
     }
 
+    test::PowerCutDisk disk_;  // outlives the store, which closes through it
     test::TempDir dir_;
     std::string path_;
     Engine engine_;
     SqliteStore* store_ = nullptr;
     double now_ = 0;
-    int copies_ = 0;
+    int cuts_ = 0;
 };
 
 TEST_F(StoreSync, ASceneChangeSyncsWhatTheLastSceneStored) {
@@ -69,6 +72,7 @@ TEST_F(StoreSync, ASceneChangeSyncsWhatTheLastSceneStored) {
     EXPECT_EQ(synced_int("skul"), 270);
     EXPECT_EQ(synced_int("avionce6"), 1);
     EXPECT_FALSE(store_->unsynced());
+    EXPECT_GT(disk_.syncs_of("store.db-wal"), 0) << "the log itself was never synced";
 }
 
 TEST_F(StoreSync, AWriteIsSyncedWithinTwoSecondsWithoutASceneChange) {
