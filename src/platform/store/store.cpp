@@ -368,8 +368,8 @@ constexpr double kLastRetry = 60.0;
 
 // Crash tests of the real game: SK_STORE_CRASH_AT=N kills the process with SIGKILL just before
 // the Nth statement the store sends to its file in this process (a row, the start or end of a
-// transaction, a sync, the close), so that a test can stop the game at each of its writes in turn and look
-// at what the file kept. Unset, or not a positive number, it does nothing.
+// transaction, a sync, the close), so that a test can stop the game at each of its writes in
+// turn and look at what the file kept. Unset, or not a positive number, it does nothing.
 void crash_point() {
     static const long at = [] {
         const char* v = std::getenv("SK_STORE_CRASH_AT");
@@ -700,7 +700,7 @@ void SqliteStore::sync() {
     // A commit in WAL mode with synchronous=NORMAL is in the log, but not yet on the disk: a
     // kill cannot take it back, a power cut can. A checkpoint syncs the log, copies it into the
     // file and syncs the file. One game holds the file, so no reader keeps any of it back.
-    // Inside a batch the transaction is still open; its end starts the delay again.
+    // Inside a batch the transaction is still open: the first poll after its end syncs.
     if (unsynced_since_ < 0 || in_transaction_ || batch_depth_ > 0) return;
     crash_point();
     int logged = 0, copied = 0;
