@@ -82,9 +82,15 @@ private:
             x->pMethods = nullptr;
             return r;
         };
-        disk->methods_.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) { return real(x)->pMethods->xRead(real(x), b, n, o); };
-        disk->methods_.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) { return real(x)->pMethods->xWrite(real(x), b, n, o); };
-        disk->methods_.xTruncate = [](sqlite3_file* x, sqlite3_int64 n) { return real(x)->pMethods->xTruncate(real(x), n); };
+        disk->methods_.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
+            return real(x)->pMethods->xRead(real(x), b, n, o);
+        };
+        disk->methods_.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
+            return real(x)->pMethods->xWrite(real(x), b, n, o);
+        };
+        disk->methods_.xTruncate = [](sqlite3_file* x, sqlite3_int64 n) {
+            return real(x)->pMethods->xTruncate(real(x), n);
+        };
         disk->methods_.xSync = [](sqlite3_file* x, int how) {
             const int r = real(x)->pMethods->xSync(real(x), how);
             auto* self = reinterpret_cast<File*>(x);
@@ -94,22 +100,38 @@ private:
             }
             return r;
         };
-        disk->methods_.xFileSize = [](sqlite3_file* x, sqlite3_int64* n) { return real(x)->pMethods->xFileSize(real(x), n); };
+        disk->methods_.xFileSize = [](sqlite3_file* x, sqlite3_int64* n) {
+            return real(x)->pMethods->xFileSize(real(x), n);
+        };
         disk->methods_.xLock = [](sqlite3_file* x, int l) { return real(x)->pMethods->xLock(real(x), l); };
         disk->methods_.xUnlock = [](sqlite3_file* x, int l) { return real(x)->pMethods->xUnlock(real(x), l); };
-        disk->methods_.xCheckReservedLock = [](sqlite3_file* x, int* o) { return real(x)->pMethods->xCheckReservedLock(real(x), o); };
-        disk->methods_.xFileControl = [](sqlite3_file* x, int op, void* a) { return real(x)->pMethods->xFileControl(real(x), op, a); };
+        disk->methods_.xCheckReservedLock = [](sqlite3_file* x, int* o) {
+            return real(x)->pMethods->xCheckReservedLock(real(x), o);
+        };
+        disk->methods_.xFileControl = [](sqlite3_file* x, int op, void* a) {
+            return real(x)->pMethods->xFileControl(real(x), op, a);
+        };
         disk->methods_.xSectorSize = [](sqlite3_file* x) { return real(x)->pMethods->xSectorSize(real(x)); };
-        disk->methods_.xDeviceCharacteristics = [](sqlite3_file* x) { return real(x)->pMethods->xDeviceCharacteristics(real(x)); };
+        disk->methods_.xDeviceCharacteristics = [](sqlite3_file* x) {
+            return real(x)->pMethods->xDeviceCharacteristics(real(x));
+        };
         if (disk->methods_.iVersion >= 2) {
-            disk->methods_.xShmMap = [](sqlite3_file* x, int i, int s, int e, void volatile** p) { return real(x)->pMethods->xShmMap(real(x), i, s, e, p); };
-            disk->methods_.xShmLock = [](sqlite3_file* x, int o, int n, int fl) { return real(x)->pMethods->xShmLock(real(x), o, n, fl); };
+            disk->methods_.xShmMap = [](sqlite3_file* x, int i, int s, int e, void volatile** p) {
+                return real(x)->pMethods->xShmMap(real(x), i, s, e, p);
+            };
+            disk->methods_.xShmLock = [](sqlite3_file* x, int o, int n, int fl) {
+                return real(x)->pMethods->xShmLock(real(x), o, n, fl);
+            };
             disk->methods_.xShmBarrier = [](sqlite3_file* x) { real(x)->pMethods->xShmBarrier(real(x)); };
             disk->methods_.xShmUnmap = [](sqlite3_file* x, int d) { return real(x)->pMethods->xShmUnmap(real(x), d); };
         }
         if (disk->methods_.iVersion >= 3) {
-            disk->methods_.xFetch = [](sqlite3_file* x, sqlite3_int64 o, int n, void** p) { return real(x)->pMethods->xFetch(real(x), o, n, p); };
-            disk->methods_.xUnfetch = [](sqlite3_file* x, sqlite3_int64 o, void* p) { return real(x)->pMethods->xUnfetch(real(x), o, p); };
+            disk->methods_.xFetch = [](sqlite3_file* x, sqlite3_int64 o, int n, void** p) {
+                return real(x)->pMethods->xFetch(real(x), o, n, p);
+            };
+            disk->methods_.xUnfetch = [](sqlite3_file* x, sqlite3_int64 o, void* p) {
+                return real(x)->pMethods->xUnfetch(real(x), o, p);
+            };
         }
         f->base.pMethods = &disk->methods_;
         return SQLITE_OK;
