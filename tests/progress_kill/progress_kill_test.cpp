@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,8 @@ struct Scenario {
     // Further consistency of a killed run's store; an empty answer when it holds.
     std::function<std::string(const Store&)> check;
 };
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 std::string lines(std::initializer_list<const char*> l) {
     std::string out;
