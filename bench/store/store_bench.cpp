@@ -1,6 +1,10 @@
 // Cost of one store operation on the SQLite file, set up as the game runs it (WAL,
 // synchronous=NORMAL, every set committed before it returns). The target is a write under 30 us
 // median: screens write keys from the frame loop, so a write has to fit easily in a frame.
+// The sync that makes writes survive a power cut (a checkpoint: the log and the file synced to
+// the disk) runs at scene changes and 2 s after a write, not in the write: BM_SetIntThenSync
+// is a write with its own sync, the price of a scene change after one write; BM_FrameLoop a
+// write every frame at 60 frames a second with the store polled each frame, as the engine does.
 #include "platform/store/store.h"
 
 #include <benchmark/benchmark.h>
@@ -65,6 +69,40 @@ void BM_SetString(benchmark::State& state) {
     if (s->write_failures() != 0) state.SkipWithError("writes failed");
 }
 BENCHMARK(BM_SetString)->Repetitions(10)->ReportAggregatesOnly(true);
+
+void BM_SetIntThenSync(benchmark::State& state) {
+    ScratchStore scratch;
+    sk::SqliteStore* s = scratch.get();
+    if (!s) return state.SkipWithError("cannot open the store");
+    std::int32_t v = 0;
+    for (auto _ : state) {
+        s->set_int("skul", ++v);
+        s->sync();
+    }
+    if (s->write_failures() != 0 || s->syncs() == 0) state.SkipWithError("writes or syncs failed");
+}
+BENCHMARK(BM_SetIntThenSync)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// range(0): 1 with the poll that syncs 2 s after a write, 0 without it (no sync ever).
+void BM_FrameLoop(benchmark::State& state) {
+    ScratchStore scratch;
+    sk::SqliteStore* s = scratch.get();
+    if (!s) return state.SkipWithError("cannot open the store");
+    s->sync();  // the filling writes, timed by the real clock
+    double now = 0;
+    s->set_clock([&now] { return now; });
+    const bool poll = state.range(0) != 0;
+    std::int32_t v = 0;
+    const std::size_t syncs_before = s->syncs();
+    for (auto _ : state) {
+        now += 1.0 / 60.0;
+        if (poll) s->poll();
+        s->set_int("skul", ++v);
+    }
+    state.counters["syncs"] = double(s->syncs() - syncs_before);
+    if (s->write_failures() != 0) state.SkipWithError("writes failed");
+}
+BENCHMARK(BM_FrameLoop)->ArgName("poll")->Arg(0)->Arg(1)->Repetitions(10)->ReportAggregatesOnly(true);
 
 void BM_GetInt(benchmark::State& state) {
     ScratchStore scratch;

@@ -72,6 +72,9 @@ void Engine::start_scene(const std::string& name) {
         return;
     }
     unload_scene();
+    // What the last scene stored is made durable before the next one builds: a power cut
+    // takes back no progress older than the scene on screen.
+    store_->sync();
     scene_name_ = name;
     render_settings_ = RenderSettings{};
     gui_->reset_focus();  // a new screen: its own first button takes a shown focus
@@ -321,6 +324,7 @@ void Engine::step(float real_dt) {
         p();
     }
     web_->poll();
+    store_->poll();
 
     // A held input: the scene reads the real one's platform, pointer position, tilt and cursor
     // lock, with nothing pressed, held, moved or touched.

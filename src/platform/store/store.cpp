@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
@@ -364,6 +365,22 @@ double steady_seconds() {
 // After a failed write the file is left alone this long, doubling with every failure.
 constexpr double kFirstRetry = 1.0;
 constexpr double kLastRetry = 60.0;
+
+// Crash tests of the real game: SK_STORE_CRASH_AT=N kills the process with SIGKILL just before
+// the Nth statement the store sends to its file in this process (a row, the start or end of a
+// transaction, a sync, the close), so that a test can stop the game at each of its writes in
+// turn and look at what the file kept. Unset, or not a positive number, it does nothing.
+void crash_point() {
+    static const long at = [] {
+        const char* v = std::getenv("SK_STORE_CRASH_AT");
+        if (!v || !*v) return 0L;
+        char* end = nullptr;
+        const long n = std::strtol(v, &end, 10);
+        return *end == '\0' && n > 0 ? n : 0L;
+    }();
+    static long statements = 0;
+    if (at > 0 && ++statements == at) ::raise(SIGKILL);
+}
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path, sqlite3* db, sqlite3_stmt* upsert, MemoryStore values)
@@ -381,7 +398,9 @@ SqliteStore::~SqliteStore() {
         flush_unsaved(detail);
     }
     sqlite3_finalize(upsert_);
-    sqlite3_close(db_);  // the last connection checkpoints the log into the main file
+    // The last connection checkpoints the log into the main file, syncing both: a full sync.
+    crash_point();
+    sqlite3_close(db_);
 }
 
 namespace {
@@ -541,6 +560,7 @@ void SqliteStore::set_string(std::string_view key, std::string_view v) {
 }
 
 bool SqliteStore::exec(const char* sql, std::string& detail) {
+    crash_point();
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK) detail = error ? error : sqlite3_errstr(rc);
@@ -569,6 +589,7 @@ void SqliteStore::end_batch() {
         if (const MemoryStore::Value* cur = values_.find(k); cur && !write_row(k, *cur, detail)) batch_failed_ = true;
     }
     if (!batch_failed_ && exec("COMMIT", detail)) {
+        committed();
         unsaved_.clear();
         batch_keys_.clear();
         retry_delay_ = 0;
@@ -606,6 +627,7 @@ void SqliteStore::write(std::string_view key, const MemoryStore::Value& v) {
         back_off(key, detail);
         return;
     }
+    committed();
     if (unsaved_.empty()) return;
     if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
     // The file takes writes again: what waited goes now.
@@ -625,6 +647,7 @@ bool SqliteStore::write_row(std::string_view key, const MemoryStore::Value& v, s
         detail = "too large";
         return false;
     }
+    crash_point();
     sqlite3_stmt* s = upsert_;
     // An empty string_view may carry a null pointer, which SQLite would bind as NULL.
     sqlite3_bind_text(s, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
@@ -660,8 +683,36 @@ bool SqliteStore::flush_unsaved(std::string& detail) {
         exec("ROLLBACK", ignored);
         return false;
     }
+    if (own) committed();
     unsaved_.clear();
     return true;
+}
+
+void SqliteStore::committed() {
+    if (unsynced_since_ < 0) unsynced_since_ = clock_();
+}
+
+void SqliteStore::poll() {
+    if (unsynced_since_ >= 0 && clock_() - unsynced_since_ >= kSyncDelay) sync();
+}
+
+void SqliteStore::sync() {
+    // A commit in WAL mode with synchronous=NORMAL is in the log, but not yet on the disk: a
+    // kill cannot take it back, a power cut can. A checkpoint syncs the log, copies it into the
+    // file and syncs the file. One game holds the file, so no reader keeps any of it back.
+    // Inside a batch the transaction is still open: the first poll after its end syncs.
+    if (unsynced_since_ < 0 || in_transaction_ || batch_depth_ > 0) return;
+    crash_point();
+    int logged = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    if (rc == SQLITE_OK && logged == copied) {
+        unsynced_since_ = -1;
+        ++syncs_;
+        return;
+    }
+    // Not all of it went (a full disk while copying): try again after another delay rather than
+    // every frame. What the log holds stays in it.
+    unsynced_since_ = clock_();
 }
 
 void SqliteStore::back_off(std::string_view key, const std::string& detail) {

@@ -49,6 +49,13 @@ public:
     // Reads always see every set at once, batch or not. Use StoreBatch to pair the two.
     virtual void begin_batch() {}
     virtual void end_batch() {}
+    // Makes every set so far durable, power cut included. The engine calls it at every scene
+    // change; closing the store does it too.
+    virtual void sync() {}
+    // Called once a frame: syncs sets that have waited `kSyncDelay` for it, so that a power cut
+    // loses at most the last seconds of progress.
+    virtual void poll() {}
+    static constexpr double kSyncDelay = 2.0;  // seconds
 };
 
 // A batch for the lifetime of this object.
@@ -114,8 +121,14 @@ public:
     std::vector<StoreEntry> entries() const override;
     void begin_batch() override;
     void end_batch() override;
+    void sync() override;
+    void poll() override;
 
     const std::string& path() const { return path_; }
+    // Syncs that made the file durable since open (a sync with nothing new to sync is none).
+    std::size_t syncs() const { return syncs_; }
+    // Whether sets have reached the file that a power cut could still take back.
+    bool unsynced() const { return unsynced_since_ >= 0; }
     // Sets that could not be written to the file since open (their values live on in memory).
     std::size_t write_failures() const { return write_failures_; }
     // Of those, the ones that went to the file and failed. After a failure the file is left alone
@@ -158,6 +171,11 @@ private:
     bool batch_failed_ = false;
     std::set<std::string, std::less<>> batch_keys_;
     bool exec(const char* sql, std::string& detail);
+    // A transaction reached the log: a sync is due within kSyncDelay.
+    void committed();
+    // The time of the oldest commit not synced yet; negative when there is none.
+    double unsynced_since_ = -1;
+    std::size_t syncs_ = 0;
 
 };
 
