@@ -26,7 +26,7 @@ namespace {
 constexpr int kChunkQuads = 32;
 
 bool is_blended(ShaderKind k) {
-    return k == ShaderKind::Transparent || k == ShaderKind::Additive || k == ShaderKind::Water;
+    return k == ShaderKind::Transparent || k == ShaderKind::Additive || k == ShaderKind::Water || k == ShaderKind::Rim;
 }
 
 Program program_of(ShaderKind k) {
@@ -38,6 +38,7 @@ Program program_of(ShaderKind k) {
         case ShaderKind::TerrainSplat: return Program::Terrain;
         case ShaderKind::Water: return Program::Water;
         case ShaderKind::Sky: return Program::Unlit;
+        case ShaderKind::Rim: return Program::Rim;
     }
     return Program::Lit;
 }
@@ -257,6 +258,13 @@ struct Renderer::Impl {
             bind_texture(0, it == m.textures.end() ? cache.white() : texture_or_white(it->second.texture));
             glm::vec4 st = st_of(m, kMain);
             glUniform4fv(L[U_TexST], 1, glm::value_ptr(st));
+        }
+        if (p == Program::Rim) {
+            auto f = [&m](const char* k, float d) {
+                auto it2 = m.floats.find(k);
+                return it2 != m.floats.end() ? it2->second : d;
+            };
+            glUniform4f(L[U_Rim], f("_FadeNear", 0.0f), f("_FadeFar", 0.0f), f("_RimBase", 0.0f), f("_RimPower", 2.0f));
         }
         if (p == Program::Water) {
             auto ft = m.floats.find("_Time");

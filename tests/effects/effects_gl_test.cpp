@@ -1,0 +1,193 @@
+// The match's effects as the GLES back-end draws them: sprites show where their particles are,
+// and the refill sphere stays thin and readable with the camera inside it. With SK_EFFECT_SHOTS
+// set to a folder, each staged moment is also written there as a 1280x720 PNG (the pictures
+// under docs/screenshots/ come from here).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "combat/ispalaphoton.h"
+#include "content/scenes/game_scenes.h"
+#include "platform/core/collider.h"
+#include "platform/core/engine.h"
+#include "platform/core/particles.h"
+#include "platform/core/renderers.h"
+#include "platform/desktop/png_writer.h"
+#include "platform/gl/headless_context.h"
+#include "platform/gl/renderer.h"
+#include "platform/input/input_state.h"
+#include "platform/store/store.h"
+#include "platform/text/text_system.h"
+#include "vocabulary/vocabulary.h"
+
+namespace sk {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kW = 1280, kH = 720;
+
+gl::HeadlessContext* context() {
+    static gl::HeadlessContext* ctx = [] {
+        auto* c = new gl::HeadlessContext;
+        std::string error;
+        if (!c->create(error)) {
+            delete c;
+            return static_cast<gl::HeadlessContext*>(nullptr);
+        }
+        return c;
+    }();
+    return ctx;
+}
+
+text::TextSystem* fonts() {
+    static text::TextSystem* t = new text::TextSystem();
+    return t;
+}
+
+class Match : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!context()) GTEST_SKIP() << "no GLES 3 context";
+        std::string error;
+        ASSERT_TRUE(renderer.init(error)) << error;
+        content::register_game(engine);
+    }
+    void start(int map) {
+        Store& s = engine.store();
+        s.set_int(vocab::key::solo, 1);
+        s.set_int(vocab::key::tutorial, 1);
+        s.set_int(vocab::key::mapep, map);
+        s.set_int(vocab::key::avionb, 6);
+        engine.screen().width = kW;
+        engine.screen().height = kH;
+        engine.start_scene(std::string(vocab::scene::igra));
+        steps(90);
+        plane = engine.find_first(vocab::tag::player);
+        ASSERT_NE(plane, nullptr);
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.input().begin_frame();
+            engine.step(kDt);
+        }
+    }
+    Image draw(const char* shot) {
+        DrawList list;
+        collect_draw_list(engine, list);
+        renderer.render(list, kW, kH, fonts());
+        Image img;
+        EXPECT_TRUE(renderer.read_pixels(img));
+        if (const char* dir = std::getenv("SK_EFFECT_SHOTS")) desktop::write_png(std::string(dir) + "/" + shot + ".png", img);
+        return img;
+    }
+    // The point `ahead` units in front of the plane and `side` to its right.
+    Vec3 ahead_of_plane(float ahead, float side = 0.0f, float up = 0.0f) const {
+        return plane->position() + plane->rotation() * Vec3(side, up, ahead);
+    }
+
+    Engine engine;
+    gl::Renderer renderer;
+    Object* plane = nullptr;
+};
+
+float share_of(const Image& img, bool (*test)(Vec4)) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (test(img.get_pixel(x, y))) ++n;
+    return float(n) / float(img.width * img.height);
+}
+
+bool fiery(Vec4 c) { return c.r > 0.85f && c.g > 0.45f && c.b < 0.5f * c.r; }
+bool band_yellow(Vec4 c) { return c.r > 0.6f && c.g > 0.5f && c.b < 0.45f * c.g; }
+
+TEST_F(Match, AnExplosionIsAFireballThatFadesAway) {
+    start(0);
+    Object* blast = engine.instantiate(vocab::templ::rocket_explosion, ahead_of_plane(90.0f, -12.0f, 8.0f), plane->rotation());
+    ASSERT_NE(blast, nullptr);
+    ObjectRef ref(blast);
+    steps(10);
+    const Image hot = draw("explosion");
+    EXPECT_GT(renderer.stats().sprites_drawn, 20);
+    const float fire = share_of(hot, fiery);
+    EXPECT_GT(fire, 0.002f);
+    EXPECT_LT(fire, 0.2f) << "a blast, not a screen of orange";
+    steps(120);
+    EXPECT_FALSE(ref);
+    draw("explosion_after");
+    EXPECT_EQ(renderer.stats().sprites_drawn > 200, false);
+}
+
+TEST_F(Match, ARocketLeavesTheRackUnderTheWing) {
+    start(0);
+    auto* rack = plane->get<combat::ispalaphoton>();
+    ASSERT_NE(rack, nullptr);
+    rack->fire();
+    steps(7);
+    draw("rocket_launch");
+    SUCCEED();
+}
+
+TEST_F(Match, TheRefillSphereStaysThinWithTheCameraInsideIt) {
+    start(0);
+    Object* sphere = engine.find_first(vocab::tag::dopuna);
+    ASSERT_NE(sphere, nullptr);
+    // Flying at the sphere from 150 units out: from afar its bands read as a gyroscope.
+    const Vec3 away = glm::normalize(Vec3(1.0f, 0.0f, 0.3f));
+    plane->set_position(sphere->position() - away * 150.0f);
+    plane->look_at(sphere->position());
+    steps(3);
+    const Image far = draw("refill_sphere_far");
+    const float far_bands = share_of(far, band_yellow);
+    EXPECT_GT(far_bands, 0.0005f) << "the bands show from afar";
+    // Then through it, the camera just inside the bands' radius.
+    plane->set_position(sphere->position() - away * 18.0f);
+    plane->look_at(sphere->position());
+    steps(3);
+    const Image close = draw("refill_sphere_close");
+    EXPECT_LT(share_of(close, band_yellow), 0.03f) << "no thick bands across the view";
+}
+
+TEST_F(Match, ARocketInTheLochSplashes) {
+    start(1);
+    // Somewhere ahead of the plane where the ground lies below the water.
+    const Object* water = nullptr;
+    for (Object* o : engine.find_all(vocab::tag::voda)) water = o;
+    for (Object* o : engine.find_all(vocab::tag::vodaa)) water = o;
+    ASSERT_NE(water, nullptr);
+    const MeshRenderer* surface = water->get<MeshRenderer>();
+    ASSERT_NE(surface, nullptr);
+    const float level = Vec3(water->world_matrix() * glm::vec4(surface->mesh->bounds_max, 1.0f)).y;
+    // Search a ring of points round the map's centre for open water, then fly low towards it.
+    Vec3 spot(0.0f);
+    bool found = false;
+    const Object* centre = engine.find_first(vocab::tag::centar);
+    ASSERT_NE(centre, nullptr);
+    for (int ring = 1; ring < 30 && !found; ++ring)
+        for (int k = 0; k < 24 && !found; ++k) {
+            const float a = 6.2831853f * float(k) / 24.0f;
+            const Vec3 p = centre->position() + Vec3(std::sin(a), 0.0f, std::cos(a)) * (40.0f * float(ring));
+            const auto hit = raycast(engine, Vec3(p.x, 2000.0f, p.z), Vec3(0, -1, 0), 4000.0f, layer_bit(kLayerDefault));
+            if (hit && hit->point.y < level - 8.0f) {
+                spot = Vec3(p.x, level, p.z);
+                found = true;
+            }
+        }
+    ASSERT_TRUE(found) << "the loch has open water";
+    const Vec3 dir = glm::normalize(Vec3(1.0f, 0.0f, 0.4f));
+    plane->set_position(spot - dir * 110.0f + Vec3(0.0f, 30.0f, 0.0f));
+    plane->look_at(spot);
+    steps(2);
+    engine.instantiate(vocab::templ::water_splash, spot, Quat(1, 0, 0, 0));
+    steps(18);
+    draw("water_splash");
+    EXPECT_GT(renderer.stats().sprites_drawn, 20);
+}
+
+}  // namespace
+}  // namespace sk
