@@ -13,6 +13,7 @@
 
 #include "combat/ispalaphoton.h"
 #include "content/scenes/game_scenes.h"
+#include "match/avionokret.h"
 #include "platform/core/collider.h"
 #include "platform/core/engine.h"
 #include "platform/core/particles.h"
@@ -133,24 +134,50 @@ TEST_F(Match, ARocketLeavesTheRackUnderTheWing) {
     SUCCEED();
 }
 
+// Puts the main camera at `at` looking at `look`, for this frame's drawing only.
+void aim_camera(Engine& engine, Vec3 at, Vec3 look) {
+    Camera* cam = main_camera(engine);
+    ASSERT_NE(cam, nullptr);
+    cam->object().set_position(at);
+    cam->object().look_at(look);
+}
+
 TEST_F(Match, TheRefillSphereStaysThinWithTheCameraInsideIt) {
     start(0);
     Object* sphere = engine.find_first(vocab::tag::dopuna);
     ASSERT_NE(sphere, nullptr);
-    // Flying at the sphere from 150 units out: from afar its bands read as a gyroscope.
-    const Vec3 away = glm::normalize(Vec3(1.0f, 0.0f, 0.3f));
-    plane->set_position(sphere->position() - away * 150.0f);
-    plane->look_at(sphere->position());
-    steps(3);
+    steps(2);
+    // A point on one band (the one in the sphere's own XY plane) and the way it runs there.
+    const Mat4 m = sphere->world_matrix();
+    const Vec3 centre = sphere->position();
+    const Vec3 on_band = Vec3(m * glm::vec4(42.0f, 0.0f, 0.0f, 1.0f));
+    const Vec3 along = glm::normalize(Vec3(m * glm::vec4(0.0f, 1.0f, 0.0f, 0.0f)));
+    const Vec3 inward = glm::normalize(centre - on_band);
+    // From afar the bands read as a gyroscope round the shell.
+    aim_camera(engine, centre - inward * 220.0f + along * 30.0f, centre);
     const Image far = draw("refill_sphere_far");
-    const float far_bands = share_of(far, band_yellow);
-    EXPECT_GT(far_bands, 0.0005f) << "the bands show from afar";
-    // Then through it, the camera just inside the bands' radius.
-    plane->set_position(sphere->position() - away * 18.0f);
-    plane->look_at(sphere->position());
-    steps(3);
+    EXPECT_GT(share_of(far, band_yellow), 0.001f) << "the bands show from afar";
+    // Three units from a band, looking along it: a band that did not fade would run across the
+    // middle of the view as a thick yellow bar (its tube alone would span some twenty degrees).
+    aim_camera(engine, on_band + inward * 3.0f, on_band + inward * 3.0f + along * 50.0f);
+    const Image close = draw("refill_sphere_band");
+    EXPECT_LT(share_of(close, band_yellow), 0.02f) << "no thick bands across the view";
+}
+
+// The refill sphere as a player flying through it to reload sees it.
+TEST_F(Match, FlyingThroughTheRefillSphere) {
+    start(0);
+    Object* sphere = engine.find_first(vocab::tag::dopuna);
+    ASSERT_NE(sphere, nullptr);
+    auto* flight = plane->get<match::avionokret>();
+    ASSERT_NE(flight, nullptr);
+    flight->set_enabled(false);  // held in place while the chase camera settles behind it
+    const Vec3 away = glm::normalize(Vec3(1.0f, 0.1f, 0.4f));
+    plane->set_position(sphere->position() - away * 12.0f);
+    plane->look_at(sphere->position() + away * 100.0f);
+    steps(120);
     const Image close = draw("refill_sphere_close");
-    EXPECT_LT(share_of(close, band_yellow), 0.03f) << "no thick bands across the view";
+    EXPECT_LT(share_of(close, band_yellow), 0.05f);
 }
 
 TEST_F(Match, ARocketInTheLochSplashes) {

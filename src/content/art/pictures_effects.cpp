@@ -23,10 +23,11 @@ float lumpy(vec2 p, vec2 c, float r, float wobble, int seed) {
 // particle's colour turns it from white-hot to red as it cools.
 void draw_fire(Canvas& cv) {
     const vec2 s = cv.size(), c = s * 0.5f;
-    const float r = 0.46f * s.x;
-    cv.glow(steep([&](vec2 p) { return lumpy(p, c, 0.22f * s.x, 0.35f, 1); }), 0.3f * s.x, rgb(0xff8a20, 0.55f));
-    cv.fill(steep([&](vec2 p) { return lumpy(p, c, 0.3f * s.x, 0.3f, 2); }),
-            Radial{c, r, rgb(0xffd060, 0.95f), rgb(0xff6010, 0.0f)}, 0.12f * s.x);
+    // Everything stays inside a circle of 0.47 of the side: no square edge shows.
+    const float r = 0.4f * s.x;
+    cv.glow(steep([&](vec2 p) { return lumpy(p, c, 0.2f * s.x, 0.3f, 1); }), 0.16f * s.x, rgb(0xff8a20, 0.5f));
+    cv.fill(steep([&](vec2 p) { return lumpy(p, c, 0.28f * s.x, 0.28f, 2); }),
+            Radial{c, r, rgb(0xffd060, 0.9f), rgb(0xff6010, 0.0f)}, 0.12f * s.x);
     cv.fill(steep([&](vec2 p) { return lumpy(p, c + vec2(0.02f, -0.03f) * s.x, 0.17f * s.x, 0.25f, 3); }),
             Radial{c, 0.25f * s.x, rgb(0xffffff, 1.0f), rgb(0xffe080, 0.3f)}, 0.1f * s.x);
 }
@@ -51,7 +52,7 @@ void draw_smoke(Canvas& cv) {
 // Spark: a hot point with a halo.
 void draw_spark(Canvas& cv) {
     const vec2 s = cv.size(), c = s * 0.5f;
-    cv.glow([&](vec2 p) { return sdf::circle(p, c, 0.06f * s.x); }, 0.3f * s.x, rgb(0xffc060, 0.8f));
+    cv.glow([&](vec2 p) { return sdf::circle(p, c, 0.06f * s.x); }, 0.26f * s.x, rgb(0xffc060, 0.8f));
     cv.fill([&](vec2 p) { return sdf::circle(p, c, 0.1f * s.x); }, rgb(0xffffff), 0.08f * s.x);
 }
 

@@ -125,14 +125,14 @@ void build_explosion(Engine& engine, Object& root, Blast kind, float life) {
     ParticleSystem& flash = layer(engine, root, "flash", spark());
     flash.burst = 1;
     flash.lifetime = {0.18f, 0.18f};
-    flash.size = {4.0f * r, 4.0f * r};
+    flash.size = {2.6f * r, 2.6f * r};
     flash.end_size = 1.4f;
-    flash.start_color = {1.0f, 0.95f, 0.8f, 1.0f};
+    flash.start_color = {1.0f, 0.9f, 0.7f, 0.8f};
     flash.end_color = {1.0f, 0.6f, 0.2f, 0.0f};
 
     // The fireball: puffs thrown out and braked hard, white-hot to red, swelling as they cool.
     ParticleSystem& ball = layer(engine, root, "fire", fire());
-    ball.burst = count_for(kind, 12);
+    ball.burst = count_for(kind, 10);
     ball.lifetime = {0.35f * life, 0.55f * life};
     ball.speed = {0.8f * r, 2.2f * r};
     ball.drag = 3.0f;
@@ -140,8 +140,9 @@ void build_explosion(Engine& engine, Object& root, Blast kind, float life) {
     ball.end_size = 1.9f;
     ball.spin = {20.0f, 90.0f};
     ball.emit_radius = 0.35f * r;
-    ball.start_color = {1.0f, 0.95f, 0.8f, 1.0f};
-    ball.end_color = {0.85f, 0.22f, 0.05f, 0.0f};
+    // Added light: a few overlapping puffs already burn white in the middle.
+    ball.start_color = {1.0f, 0.78f, 0.45f, 0.75f};
+    ball.end_color = {0.7f, 0.16f, 0.03f, 0.0f};
 
     // Sparks flying far and falling.
     ParticleSystem& sparks = layer(engine, root, "sparks", spark());
@@ -307,7 +308,7 @@ void dress_refill_sphere(Engine& engine, Object& sphere) {
             mat->set_float("_FadeNear", 10.0f);
             mat->set_float("_FadeFar", 45.0f);
         } else {
-            mat = make_material("refill core", ShaderKind::Additive, Vec4(0.8f, 0.95f, 1.0f, 1.0f));
+            mat = make_material("refill core", ShaderKind::Additive, Vec4(0.35f, 0.45f, 0.5f, 1.0f));
         }
         mat->double_sided = true;
         o.add<MeshRenderer>(part.mesh, mat);

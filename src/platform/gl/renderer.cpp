@@ -224,7 +224,12 @@ struct Renderer::Impl {
 
     GLuint texture_or_white(const TexturePtr& t) {
         if (!t) return cache.white();
-        return cache.texture(*t, frame);
+        const auto uploads = cache.uploads();
+        const GLuint id = cache.texture(*t, frame);
+        // An upload binds and then unbinds texture unit 0: what the filter remembers of the
+        // units no longer holds, and a later material's texture would be taken as bound.
+        if (cache.uploads() != uploads) bound_tex.fill(0xFFFFFFFFu);
+        return id;
     }
 
     static glm::vec4 st_of(const Material& m, const std::string& prop) {
