@@ -112,13 +112,15 @@ TEST_F(Match, AnExplosionIsAFireballThatFadesAway) {
     Object* blast = engine.instantiate(vocab::templ::rocket_explosion, ahead_of_plane(90.0f, -12.0f, 8.0f), plane->rotation());
     ASSERT_NE(blast, nullptr);
     ObjectRef ref(blast);
-    steps(10);
+    steps(8);
     const Image hot = draw("explosion");
+    steps(16);
+    draw("explosion_smoke");
     EXPECT_GT(renderer.stats().sprites_drawn, 20);
     const float fire = share_of(hot, fiery);
     EXPECT_GT(fire, 0.002f);
     EXPECT_LT(fire, 0.2f) << "a blast, not a screen of orange";
-    steps(120);
+    steps(100);
     EXPECT_FALSE(ref);
     draw("explosion_after");
     EXPECT_EQ(renderer.stats().sprites_drawn > 200, false);
@@ -128,10 +130,12 @@ TEST_F(Match, ARocketLeavesTheRackUnderTheWing) {
     start(0);
     auto* rack = plane->get<combat::ispalaphoton>();
     ASSERT_NE(rack, nullptr);
+    const int before = rack->left();
     rack->fire();
-    steps(7);
+    steps(40);
     draw("rocket_launch");
-    SUCCEED();
+    EXPECT_EQ(rack->left(), before - 1);
+    EXPECT_GT(renderer.stats().sprites_drawn, 0) << "the motor's glow";
 }
 
 // Puts the main camera at `at` looking at `look`, for this frame's drawing only.
@@ -182,7 +186,6 @@ TEST_F(Match, FlyingThroughTheRefillSphere) {
 
 TEST_F(Match, ARocketInTheLochSplashes) {
     start(1);
-    // Somewhere ahead of the plane where the ground lies below the water.
     const Object* water = nullptr;
     for (Object* o : engine.find_all(vocab::tag::voda)) water = o;
     for (Object* o : engine.find_all(vocab::tag::vodaa)) water = o;
@@ -190,28 +193,48 @@ TEST_F(Match, ARocketInTheLochSplashes) {
     const MeshRenderer* surface = water->get<MeshRenderer>();
     ASSERT_NE(surface, nullptr);
     const float level = Vec3(water->world_matrix() * glm::vec4(surface->mesh->bounds_max, 1.0f)).y;
-    // Search a ring of points round the map's centre for open water, then fly low towards it.
-    Vec3 spot(0.0f);
-    bool found = false;
+    // The deepest water on rings round the map's centre, and the way towards it over water.
     const Object* centre = engine.find_first(vocab::tag::centar);
     ASSERT_NE(centre, nullptr);
-    for (int ring = 1; ring < 30 && !found; ++ring)
-        for (int k = 0; k < 24 && !found; ++k) {
+    auto depth_at = [&](Vec3 p) {
+        const auto hit = raycast(engine, Vec3(p.x, 3000.0f, p.z), Vec3(0, -1, 0), 6000.0f, layer_bit(kLayerDefault));
+        return hit ? level - hit->point.y : -1.0f;
+    };
+    Vec3 spot(0.0f);
+    float deepest = 0.0f;
+    for (int ring = 1; ring < 30; ++ring)
+        for (int k = 0; k < 24; ++k) {
             const float a = 6.2831853f * float(k) / 24.0f;
-            const Vec3 p = centre->position() + Vec3(std::sin(a), 0.0f, std::cos(a)) * (40.0f * float(ring));
-            const auto hit = raycast(engine, Vec3(p.x, 2000.0f, p.z), Vec3(0, -1, 0), 4000.0f, layer_bit(kLayerDefault));
-            if (hit && hit->point.y < level - 8.0f) {
+            const Vec3 p = centre->position() + Vec3(std::sin(a), 0.0f, std::cos(a)) * (50.0f * float(ring));
+            const float d = depth_at(p);
+            if (d > deepest) {
+                deepest = d;
                 spot = Vec3(p.x, level, p.z);
-                found = true;
             }
         }
-    ASSERT_TRUE(found) << "the loch has open water";
-    const Vec3 dir = glm::normalize(Vec3(1.0f, 0.0f, 0.4f));
-    plane->set_position(spot - dir * 110.0f + Vec3(0.0f, 30.0f, 0.0f));
-    plane->look_at(spot);
-    steps(2);
+    ASSERT_GT(deepest, 8.0f) << "the loch has open water";
+    Vec3 from(0.0f);
+    float best = -1.0f;
+    for (int k = 0; k < 16; ++k) {
+        const float a = 6.2831853f * float(k) / 16.0f;
+        const Vec3 dir(std::sin(a), 0.0f, std::cos(a));
+        float wet = 0.0f;
+        for (int i = 1; i <= 6; ++i) wet += std::min(depth_at(spot - dir * (25.0f * float(i))), 10.0f);
+        if (wet > best) {
+            best = wet;
+            from = dir;
+        }
+    }
+    auto* flight = plane->get<match::avionokret>();
+    ASSERT_NE(flight, nullptr);
+    flight->set_enabled(false);  // held low over the water while the chase camera settles
+    // Flying past it, a little to its side, so that the splash shows beside the plane.
+    const Vec3 side = glm::normalize(glm::cross(Vec3(0.0f, 1.0f, 0.0f), from)) * 22.0f;
+    plane->set_position(spot - from * 40.0f + side + Vec3(0.0f, 16.0f, 0.0f));
+    plane->look_at(spot + side + Vec3(0.0f, 20.0f, 0.0f));
+    steps(120);
     engine.instantiate(vocab::templ::water_splash, spot, Quat(1, 0, 0, 0));
-    steps(18);
+    steps(30);
     draw("water_splash");
     EXPECT_GT(renderer.stats().sprites_drawn, 20);
 }

@@ -77,10 +77,10 @@ void draw_spray(Canvas& cv) {
         const float a = kTau * float(i) / 9.0f;
         const vec2 c = s * vec2(0.5f + 0.22f * std::cos(a) * (i % 2 ? 0.6f : 1.0f), 0.55f + 0.2f * std::sin(a));
         const float r = (0.1f + 0.05f * float(i % 3)) * s.x;
-        cv.fill([&](vec2 p) { return sdf::circle(p, c, r); }, rgb(0xffffff, 0.45f), 0.6f * r);
+        cv.fill([&](vec2 p) { return sdf::circle(p, c, r); }, rgb(0xffffff, 0.7f), 0.5f * r);
     }
     cv.fill([&](vec2 p) { return sdf::ellipse(p, s * vec2(0.5f, 0.6f), s * vec2(0.22f, 0.3f)); },
-            Radial{s * vec2(0.5f, 0.6f), 0.3f * s.x, rgb(0xffffff, 0.8f), rgb(0xe0f0ff, 0.0f)}, 0.15f * s.x);
+            Radial{s * vec2(0.5f, 0.6f), 0.3f * s.x, rgb(0xffffff, 0.95f), rgb(0xe0f0ff, 0.2f)}, 0.15f * s.x);
 }
 
 // Droplet: a small bead of water with a glint.

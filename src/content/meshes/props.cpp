@@ -256,10 +256,10 @@ Model refill_sphere() {
     d.part("shell", icosphere(3, 40.0f, rgb(80, 200, 255)));
     d.part("core", icosphere(1, 6.0f, rgb(220, 250, 255)));
     const Colour ring = rgb(250, 220, 60);
-    MeshBuilder bands = torus(42.0f, 0.5f, 48, 5, ring);
+    MeshBuilder bands = torus(42.0f, 0.35f, 48, 5, ring);
     bands.transform(turn(90.0f, {1, 0, 0}));
-    bands.append(torus(42.0f, 0.45f, 48, 5, ring), turn(60.0f, {0, 0, 1}) * turn(90.0f, {1, 0, 0}));
-    bands.append(torus(42.0f, 0.45f, 48, 5, ring), turn(-60.0f, {0, 0, 1}) * turn(90.0f, {1, 0, 0}));
+    bands.append(torus(42.0f, 0.3f, 48, 5, ring), turn(60.0f, {0, 0, 1}) * turn(90.0f, {1, 0, 0}));
+    bands.append(torus(42.0f, 0.3f, 48, 5, ring), turn(-60.0f, {0, 0, 1}) * turn(90.0f, {1, 0, 0}));
     d.part("bands", bands);
     return d.finish();
 }

@@ -134,14 +134,14 @@ void build_explosion(Engine& engine, Object& root, Blast kind, float life) {
     ParticleSystem& ball = layer(engine, root, "fire", fire());
     ball.burst = count_for(kind, 10);
     ball.lifetime = {0.35f * life, 0.55f * life};
-    ball.speed = {0.8f * r, 2.2f * r};
+    ball.speed = {0.6f * r, 3.2f * r};
     ball.drag = 3.0f;
-    ball.size = {0.9f * r, 1.5f * r};
-    ball.end_size = 1.9f;
+    ball.size = {0.7f * r, 1.3f * r};
+    ball.end_size = 2.0f;
     ball.spin = {20.0f, 90.0f};
     ball.emit_radius = 0.35f * r;
     // Added light: a few overlapping puffs already burn white in the middle.
-    ball.start_color = {1.0f, 0.78f, 0.45f, 0.75f};
+    ball.start_color = {1.0f, 0.68f, 0.32f, 0.7f};
     ball.end_color = {0.7f, 0.16f, 0.03f, 0.0f};
 
     // Sparks flying far and falling.
@@ -160,7 +160,7 @@ void build_explosion(Engine& engine, Object& root, Blast kind, float life) {
     // Smoke rising from where the fire was, dark and spreading, gone by the end.
     ParticleSystem& puffs = layer(engine, root, "smoke", smoke());
     puffs.burst = count_for(kind, 9);
-    puffs.delay = 0.08f * life;
+    puffs.delay = 0.04f * life;
     puffs.lifetime = {0.6f * life, 0.88f * life};
     puffs.speed = {0.4f * r, 1.0f * r};
     puffs.direction = {0.0f, 1.0f, 0.0f};
@@ -172,17 +172,18 @@ void build_explosion(Engine& engine, Object& root, Blast kind, float life) {
     puffs.spin = {5.0f, 30.0f};
     puffs.emit_radius = 0.5f * r;
     puffs.fade_in = 0.15f;
+    puffs.fade_out = 0.6f;
     puffs.start_color = {0.22f, 0.2f, 0.19f, 0.75f};
     puffs.end_color = {0.5f, 0.5f, 0.5f, 0.0f};
 
     // Wreckage: dark chunks tumbling out and down.
     ParticleSystem& bits = layer(engine, root, "debris", debris());
-    bits.burst = count_for(kind, 8);
+    bits.burst = count_for(kind, 6);
     bits.lifetime = {0.55f * life, 0.8f * life};
-    bits.speed = {2.0f * r, 4.5f * r};
+    bits.speed = {4.0f * r, 7.0f * r};
     bits.drag = 0.6f;
     bits.gravity = {0.0f, -3.0f * r, 0.0f};
-    bits.size = {0.22f * r, 0.4f * r};
+    bits.size = {0.12f * r, 0.24f * r};
     bits.spin = {180.0f, 540.0f};
     bits.start_color = {1.0f, 1.0f, 1.0f, 1.0f};
     bits.end_color = {1.0f, 1.0f, 1.0f, 0.0f};
@@ -191,22 +192,25 @@ void build_explosion(Engine& engine, Object& root, Blast kind, float life) {
 }
 
 void build_splash(Engine& engine, Object& root, float life) {
-    const float r = 3.0f;
-    root.add<blast_fit>().radius = 2.0f * r;
+    const float r = 4.0f;
+    auto& fit = root.add<blast_fit>();
+    fit.radius = 2.0f * r;
+    fit.max_share = 0.14f;  // a plume of water stands tall
 
     // The plume: white spray thrown up, falling back and spreading.
     ParticleSystem& plume = layer(engine, root, "spray", spray());
-    plume.burst = 12;
+    plume.burst = 16;
     plume.lifetime = {0.5f * life, 0.75f * life};
-    plume.speed = {2.5f * r, 5.0f * r};
+    plume.speed = {1.5f * r, 7.0f * r};
     plume.direction = {0.0f, 1.0f, 0.0f};
-    plume.spread = 22.0f;
+    plume.spread = 12.0f;
     plume.drag = 0.8f;
     plume.gravity = {0.0f, -4.0f * r, 0.0f};
-    plume.size = {0.9f * r, 1.5f * r};
-    plume.end_size = 2.2f;
+    plume.size = {0.5f * r, 0.9f * r};
+    plume.end_size = 2.6f;
     plume.spin = {10.0f, 40.0f};
     plume.emit_radius = 0.3f * r;
+    plume.fade_out = 0.5f;
     plume.start_color = {1.0f, 1.0f, 1.0f, 0.95f};
     plume.end_color = {0.9f, 0.95f, 1.0f, 0.0f};
 
@@ -219,6 +223,7 @@ void build_splash(Engine& engine, Object& root, float life) {
     drops.spread = 45.0f;
     drops.gravity = {0.0f, -8.0f * r, 0.0f};
     drops.size = {0.15f * r, 0.28f * r};
+    drops.fade_out = 0.3f;
     drops.start_color = {1.0f, 1.0f, 1.0f, 1.0f};
     drops.end_color = {0.85f, 0.92f, 1.0f, 0.0f};
 
@@ -306,9 +311,9 @@ void dress_refill_sphere(Engine& engine, Object& sphere) {
             mat->set_float("_RimBase", 0.55f);
             mat->set_float("_RimPower", 1.5f);
             mat->set_float("_FadeNear", 10.0f);
-            mat->set_float("_FadeFar", 45.0f);
+            mat->set_float("_FadeFar", 60.0f);
         } else {
-            mat = make_material("refill core", ShaderKind::Additive, Vec4(0.35f, 0.45f, 0.5f, 1.0f));
+            mat = make_material("refill core", ShaderKind::Additive, Vec4(0.22f, 0.3f, 0.34f, 1.0f));
         }
         mat->double_sided = true;
         o.add<MeshRenderer>(part.mesh, mat);

@@ -305,7 +305,7 @@ void register_match_scene(Engine& engine) {
     auto smoky = [&engine](void (*build)(Engine&, Object&), Vec4 colour) {
         return [&engine, build, colour](Object& root) {
             build(engine, root);
-            Object& smoke = build_smoke_trail(engine, root, 1.6f, colour, 60);
+            Object& smoke = build_smoke_trail(engine, root, 0.8f, colour, 60);
             smoke.add<Outlive>().watched = &root;
         };
     };

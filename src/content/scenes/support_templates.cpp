@@ -172,7 +172,12 @@ Object& build_smoke_trail(Engine& engine, Object& follow, float width, Vec4 colo
     line.end_width = width * 0.3f;
     line.start_color = Vec4(colour.r, colour.g, colour.b, 0.0f);
     line.end_color = colour;
-    line.material = make_material("smoke", ShaderKind::Transparent);
+    // The smoke stays where it was laid while the chase camera flies on through it: it thins
+    // out within a few units of the camera instead of sweeping a wide band across the view.
+    line.material = make_material("smoke", ShaderKind::Rim);
+    line.material->set_float("_RimBase", 1.0f);
+    line.material->set_float("_FadeNear", 8.0f);
+    line.material->set_float("_FadeFar", 40.0f);
     auto& t = smoke.add<combat::trailrenderer1>();
     t.objToFollow = &follow;
     t.limitTrailLength = max_points > 0;

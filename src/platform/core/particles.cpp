@@ -120,6 +120,10 @@ float ParticleSystem::size_of(const Particle& p) const {
 Vec4 ParticleSystem::color_of(const Particle& p) const {
     const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
     Vec4 c = start_color + (end_color - start_color) * t;
+    if (fade_out > 0.0f) {
+        const float late = std::clamp((t - (1.0f - fade_out)) / fade_out, 0.0f, 1.0f);
+        c.a = start_color.a + (end_color.a - start_color.a) * late;
+    }
     if (fade_in > 0.0f && t < fade_in) c.a *= t / fade_in;
     return c;
 }

@@ -53,6 +53,8 @@ public:
     Vec4 start_color{1.0f};
     Vec4 end_color{1.0f, 1.0f, 1.0f, 0.0f};
     float fade_in = 0.0f;         // share of the life over which a particle fades in
+    float fade_out = 0.0f;        // share at the end over which its alpha goes to the end colour's
+                                  // (0: the alpha changes evenly over the whole life)
     int max_particles = 256;      // a hard cap: emission beyond it is skipped
     bool world_scale = true;      // sizes, speeds and radius follow the object's scale
 

@@ -848,7 +848,13 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     // pixels they left open.
     if (c.clear_color && c.draw_sky && env->sky) draw_sky(*env->sky);
     // Blended: far to near, without writing depth.
-    std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    // Water goes first of them: a lake's centre may lie nearer than a splash on it, and drawn
+    // after the splash its tint would wash the splash out.
+    std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
+        const bool wa = a.program == Program::Water, wb = b.program == Program::Water;
+        if (wa != wb) return wa;
+        return a.depth > b.depth;
+    });
     set_depth_write(false);
     for (const DrawItem& it : blended) {
         set_cull(!it.double_sided);
