@@ -107,6 +107,14 @@ float share_of(const Image& img, bool (*test)(Vec4)) {
 bool fiery(Vec4 c) { return c.r > 0.85f && c.g > 0.45f && c.b < 0.5f * c.r; }
 bool band_yellow(Vec4 c) { return c.r > 0.6f && c.g > 0.5f && c.b < 0.45f * c.g; }
 
+// Puts the main camera at `at` looking at `look`, for this frame's drawing only.
+void aim_camera(Engine& engine, Vec3 at, Vec3 look) {
+    Camera* cam = main_camera(engine);
+    ASSERT_NE(cam, nullptr);
+    cam->object().set_position(at);
+    cam->object().look_at(look);
+}
+
 TEST_F(Match, AnExplosionIsAFireballThatFadesAway) {
     start(0);
     Object* blast = engine.instantiate(vocab::templ::rocket_explosion, ahead_of_plane(90.0f, -12.0f, 8.0f), plane->rotation());
@@ -132,18 +140,15 @@ TEST_F(Match, ARocketLeavesTheRackUnderTheWing) {
     ASSERT_NE(rack, nullptr);
     const int before = rack->left();
     rack->fire();
-    steps(40);
+    steps(9);
+    // Seen from behind and beside the wing: the rack's rockets and the one leaving it.
+    const Vec3 eye = plane->position() + plane->rotation() * Vec3(-9.0f, 2.5f, -9.0f);
+    aim_camera(engine, eye, plane->position() + plane->rotation() * Vec3(-2.0f, -0.5f, 8.0f));
+    draw("rocket_rack");
+    steps(31);
     draw("rocket_launch");
     EXPECT_EQ(rack->left(), before - 1);
     EXPECT_GT(renderer.stats().sprites_drawn, 0) << "the motor's glow";
-}
-
-// Puts the main camera at `at` looking at `look`, for this frame's drawing only.
-void aim_camera(Engine& engine, Vec3 at, Vec3 look) {
-    Camera* cam = main_camera(engine);
-    ASSERT_NE(cam, nullptr);
-    cam->object().set_position(at);
-    cam->object().look_at(look);
 }
 
 TEST_F(Match, TheRefillSphereStaysThinWithTheCameraInsideIt) {
@@ -179,7 +184,9 @@ TEST_F(Match, FlyingThroughTheRefillSphere) {
     const Vec3 away = glm::normalize(Vec3(1.0f, 0.1f, 0.4f));
     plane->set_position(sphere->position() - away * 12.0f);
     plane->look_at(sphere->position() + away * 100.0f);
-    steps(120);
+    steps(119);
+    flight->set_enabled(true);
+    steps(1);
     const Image close = draw("refill_sphere_close");
     EXPECT_LT(share_of(close, band_yellow), 0.05f);
 }
@@ -234,7 +241,9 @@ TEST_F(Match, ARocketInTheLochSplashes) {
     plane->look_at(spot + side + Vec3(0.0f, 20.0f, 0.0f));
     steps(120);
     engine.instantiate(vocab::templ::water_splash, spot, Quat(1, 0, 0, 0));
-    steps(30);
+    steps(29);
+    flight->set_enabled(true);  // and flying again for the last frame, its controls on screen
+    steps(1);
     draw("water_splash");
     EXPECT_GT(renderer.stats().sprites_drawn, 20);
 }

@@ -97,6 +97,16 @@ void draw_ring(Canvas& cv) {
     cv.fill([&](vec2 p) { return sdf::ring(p, c, 0.4f * s.x, 0.03f * s.x); }, rgb(0xffffff, 0.95f), 0.03f * s.x);
 }
 
+// Trail: a soft band across its width, the same all along: laid over a smoke line's ribbon it
+// turns a flat strip into a puff of smoke seen from the side.
+void draw_trail(Canvas& cv) {
+    const vec2 s = cv.size();
+    cv.fill([](vec2) { return -1.0f; }, [s](vec2 p) {
+        const float v = std::fabs(p.y / s.y - 0.5f) * 2.0f;
+        return rgb(0xffffff, std::clamp(1.0f - v * v, 0.0f, 1.0f) * (1.0f - 0.4f * v));
+    });
+}
+
 }  // namespace
 
 void add_effect_pictures(const EffectPictureAdder& add) {
@@ -107,6 +117,7 @@ void add_effect_pictures(const EffectPictureAdder& add) {
     add("fx_spray", 128, 128, draw_spray);
     add("fx_drop", 32, 32, draw_drop);
     add("fx_ring", 128, 128, draw_ring);
+    add("fx_trail", 8, 64, draw_trail);
 }
 
 }  // namespace sk::content::art

@@ -110,7 +110,8 @@ void keep_clear::late_update() {
     const float parent_scale = m->parent() ? m->parent()->lossy_scale().x : 1.0f;
     const float d = glm::distance(cam->object().position(), m->position());
     const float drawn = length * std::max(parent_scale, 1e-6f);
-    m->set_local_scale(Vec3(std::min(1.0f, share * d / drawn)));
+    // Never smaller than the rocket itself (as it hung on the rack), never more than the share.
+    m->set_local_scale(Vec3(std::min(1.0f, std::max(length, share * d) / drawn)));
 }
 
 void build_explosion(Engine& engine, Object& root, Blast kind, float life) {
@@ -199,6 +200,7 @@ void build_splash(Engine& engine, Object& root, float life) {
 
     // The plume: white spray thrown up, falling back and spreading.
     ParticleSystem& plume = layer(engine, root, "spray", spray());
+    plume.object().set_local_position({0.0f, 0.4f * r, 0.0f});  // the plume stands on the water
     plume.burst = 16;
     plume.lifetime = {0.5f * life, 0.75f * life};
     plume.speed = {1.5f * r, 7.0f * r};

@@ -29,7 +29,8 @@ void dress_rack_rocket(Engine& engine, Object& slot);
 // camera, so that flying through it to reload never sweeps bands across the view.
 void dress_refill_sphere(Engine& engine, Object& sphere);
 
-// Keeps a child model's drawn size under a share of its distance to the main camera.
+// Keeps a child model's drawn size under a share of its distance to the main camera (but never
+// below the model's own size).
 class keep_clear : public Component {
 public:
     ObjectRef model;           // the scaled-down child
