@@ -156,7 +156,6 @@ void build_explosion(Engine& engine, Object& root, Blast kind, float life) {
     sparks.end_size = 0.3f;
     sparks.start_color = {1.0f, 0.9f, 0.6f, 1.0f};
     sparks.end_color = {1.0f, 0.4f, 0.1f, 0.0f};
-    sparks.world_scale = true;
 
     // Smoke rising from where the fire was, dark and spreading, gone by the end.
     ParticleSystem& puffs = layer(engine, root, "smoke", smoke());

@@ -108,8 +108,6 @@ bool ParticleSystem::done() const {
     return live_.empty();
 }
 
-float ParticleSystem::widest() const { return size.hi * std::max(1.0f, end_size) * scale(); }
-
 float ParticleSystem::size_of(const Particle& p) const {
     const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
     // Fast at first, easing out: a puff swells quickly and then drifts.

@@ -67,11 +67,6 @@ public:
     int alive() const { return static_cast<int>(live_.size()); }
     // Nothing left to emit and nothing alive.
     bool done() const;
-    // The longest a particle of this system can live, and the widest it can be drawn, in world
-    // units at the object's current scale: what an effect is sized and timed by.
-    float longest_life() const { return lifetime.hi; }
-    float widest() const;
-
     // Width and colour of a particle at its age.
     float size_of(const Particle& p) const;
     Vec4 color_of(const Particle& p) const;
