@@ -182,11 +182,12 @@ Model rocket() {
     MeshBuilder b = fuselage(std::vector<Section>{S(-0.95f, 0, 0.1f, 0.1f, body), S(0.3f, 0, 0.11f, 0.11f, nose),
                                                   S(0.45f, 0, 0.11f, 0.11f, body), S(0.7f, 0, 0.1f, 0.1f, nose),
                                                   S(0.92f, 0, 0.06f, 0.06f, nose), S(1.05f, 0, 0.0f, 0.0f, nose)});
-    b.append(prism(8, 0.085f, 0.07f, -1.08f, -0.95f, metal));
     std::vector<Station> f = {W(0, 0.06f, -0.55f, 0.4f, 0.1f), W(0, 0.26f, -0.8f, 0.16f, 0.1f)};
     MeshBuilder one = lifting_surface(f, {1, 0, 0}, fin);
     for (int k = 0; k < 4; ++k) b.append(one, turn(45.0f + 90.0f * float(k), {0, 0, 1}));
     d.part("body", b);
+    // The nozzle, where the motor's glow sits in flight.
+    d.part("exhaust", prism(8, 0.085f, 0.07f, -0.13f, 0.0f, metal), {0, 0, -0.95f}, "body");
     d.anchor("exhaust", {0, 0, -1.1f});
     d.anchor("nose", {0, 0, 1.05f});
     return d.finish();
