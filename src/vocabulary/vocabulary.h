@@ -217,6 +217,10 @@ inline constexpr std::string_view simple_rocket = "simple_rocket";
 inline constexpr std::string_view enemy_rocket = "enemy_rocket";
 inline constexpr std::string_view rocket_explosion = "rocket_explosion";
 inline constexpr std::string_view enemy_explosion = "enemy_explosion";
+// Local blasts sized to the bigger and smaller prey.
+inline constexpr std::string_view bomber_explosion = "bomber_explosion";
+inline constexpr std::string_view airship_explosion = "airship_explosion";
+inline constexpr std::string_view bird_explosion = "bird_explosion";
 inline constexpr std::string_view water_splash = "water_splash";
 inline constexpr std::string_view launch_flash = "launch_flash";
 inline constexpr std::string_view score_probe = "score_probe";

@@ -155,6 +155,31 @@ INSTANTIATE_TEST_SUITE_P(Distances, FogTest,
                                            FogCase{"half", 20, 0.5f}, FogCase{"past_end", 80, 0.0f}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Particles: quads built for the camera, turned to face it or lying flat, blended as their
+// material says.
+TEST_F(WorldTest, SpritesFaceTheCameraOrLieFlatAndAddTheirLight) {
+    list.environment.fog = false;
+    auto glow = make_material("glow", ShaderKind::Additive, {1, 1, 1, 1});
+    auto spray = make_material("spray", ShaderKind::Transparent, {1, 1, 1, 1});
+    list.sprites.push_back(DrawSprite{{0, 0, 0}, 1.0f, 0.7f, {0.5f, 0.0f, 0.0f, 1.0f}});
+    list.sprites.push_back(DrawSprite{{0, 0, 0}, 1.0f, 0.0f, {0.5f, 0.0f, 0.0f, 1.0f}});
+    list.sprite_batches.push_back(DrawSprites{glow.get(), 0, 2, false, 0});
+    list.sprites.push_back(DrawSprite{{3, 0, 0}, 1.0f, 0.0f, {0.0f, 1.0f, 0.0f, 1.0f}});
+    list.sprite_batches.push_back(DrawSprites{spray.get(), 2, 1, true, 0});
+    // From the side: the glow's two sprites add up, the flat one is seen edge on.
+    list.cameras.push_back(camera_at({0, 0, -3}, kAspect, {0, 0, 0, 1}));
+    Image side = draw();
+    EXPECT_TRUE(near(pixel(side, kW / 2, kH / 2), {255, 0, 0, 255}, 3)) << "two halves of red added";
+    EXPECT_TRUE(near(pixel(side, 2, 2), {0, 0, 0, 255}));
+    EXPECT_EQ(renderer.stats().sprites_drawn, 3);
+    // From above, looking down on the flat one: it shows as a square of green.
+    list.cameras[0].position = {3, 5, 0};
+    list.cameras[0].view = glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(3, 5, 0)) *
+                                        glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    Image top = draw();
+    EXPECT_TRUE(near(pixel(top, kW / 2, kH / 2), {0, 255, 0, 255}, 3));
+}
+
 class TerrainTest : public GlTest {
 protected:
     void SetUp() override {
@@ -207,6 +232,19 @@ TEST_F(TerrainTest, ChunksOutsideTheFrustumAreCulled) {
     list.terrains[0].model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -300));
     draw();
     EXPECT_GT(renderer.stats().terrain_chunks_drawn, 0);
+}
+
+// Uploading the terrain's textures in the middle of a frame must not leave a later material
+// that shares an earlier one's texture drawing with none (black).
+TEST_F(TerrainTest, AMaterialDrawnAfterTheTerrainsFirstUploadKeepsItsTexture) {
+    list.cameras.push_back(camera_at({128, 5, 1}, kAspect, kBackground));
+    // Drawn before the terrain: an untextured opaque quad off to the side.
+    add_mesh(quad_mesh(2.0f), make_material("plain", ShaderKind::Lit, {1, 1, 1, 1}), at({124, 5, 20}));
+    // Drawn after it: an untextured red glass in the middle of the view.
+    auto glass = make_material("glass", ShaderKind::Transparent, {1, 0, 0, 1});
+    add_mesh(quad_mesh(4.0f), glass, at({128, 5, 12}));
+    Image img = draw();
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2), {255, 0, 0, 255}, 3)) << "red, not black, in the first frame";
 }
 
 TEST_F(TerrainTest, DistantChunksDrawWithLessDetail) {

@@ -13,6 +13,7 @@
 #include "content/art/cache.h"
 #include "content/art/canvas.h"
 #include "content/art/pictures_startup.h"
+#include "content/art/pictures_effects.h"
 #include "content/art/pictures_ranks.h"
 #include "content/noise/terrain_noise.h"
 
@@ -1138,6 +1139,7 @@ std::vector<PictureDef> build_defs() {
     });
     add_startup_pictures(add);
     art::add_rank_pictures(add);
+    art::add_effect_pictures(add);
     return d;
 }
 

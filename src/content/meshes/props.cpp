@@ -174,18 +174,22 @@ Model night_bird() {
 // ---- weapons and pickups -------------------------------------------------------------------
 
 Model rocket() {
-    const Colour body = rgb(235, 235, 235), nose = rgb(210, 40, 35), fin = rgb(60, 62, 66), dark = rgb(30, 30, 32);
+    // A white body with a red nose and a red band, dark fins and a grey nozzle: read from behind
+    // and above on the rack, and from any side in flight, as a rocket. No flame here: a flying
+    // rocket's flame is light, drawn by its motor's glow.
+    const Colour body = rgb(240, 240, 236), nose = rgb(215, 38, 32), fin = rgb(48, 52, 60), metal = rgb(150, 152, 158);
     Draft d("rocket");
-    MeshBuilder b = prism(8, 0.09f, 0.09f, -0.7f, 0.45f, body);
-    b.append(fuselage(std::vector<Section>{S(0.45f, 0, 0.09f, 0.09f, nose), S(0.65f, 0, 0.07f, 0.07f, nose), S(0.85f, 0, 0.0f, 0.0f, nose)}));
-    b.append(prism(8, 0.075f, 0.06f, -0.78f, -0.7f, dark));
-    std::vector<Station> f = {W(0, 0.05f, -0.4f, 0.32f, 0.1f), W(0, 0.24f, -0.62f, 0.12f, 0.1f)};
+    MeshBuilder b = fuselage(std::vector<Section>{S(-0.95f, 0, 0.1f, 0.1f, body), S(0.3f, 0, 0.11f, 0.11f, nose),
+                                                  S(0.45f, 0, 0.11f, 0.11f, body), S(0.7f, 0, 0.1f, 0.1f, nose),
+                                                  S(0.92f, 0, 0.06f, 0.06f, nose), S(1.05f, 0, 0.0f, 0.0f, nose)});
+    std::vector<Station> f = {W(0, 0.06f, -0.55f, 0.4f, 0.1f), W(0, 0.26f, -0.8f, 0.16f, 0.1f)};
     MeshBuilder one = lifting_surface(f, {1, 0, 0}, fin);
     for (int k = 0; k < 4; ++k) b.append(one, turn(45.0f + 90.0f * float(k), {0, 0, 1}));
     d.part("body", b);
-    d.part("exhaust", exhaust_flame(0.07f, 0.35f), {0, 0, -0.78f}, "body");
-    d.anchor("exhaust", {0, 0, -0.8f});
-    d.anchor("nose", {0, 0, 0.85f});
+    // The nozzle, where the motor's glow sits in flight.
+    d.part("exhaust", prism(8, 0.085f, 0.07f, -0.13f, 0.0f, metal), {0, 0, -0.95f}, "body");
+    d.anchor("exhaust", {0, 0, -1.1f});
+    d.anchor("nose", {0, 0, 1.05f});
     return d.finish();
 }
 
@@ -248,13 +252,16 @@ Model health() {
 
 Model refill_sphere() {
     Draft d("refill_sphere");
-    MeshBuilder b = icosphere(2, 40.0f, rgb(80, 200, 255, 0.3f));
-    b.append(icosphere(1, 6.0f, rgb(220, 250, 255)));
+    // Three parts, each drawn in a look of its own: a clear shell seen by its outline, a small
+    // bright core, and three thin bands that read as a gyroscope from afar.
+    d.part("shell", icosphere(3, 40.0f, rgb(80, 200, 255)));
+    d.part("core", icosphere(1, 6.0f, rgb(220, 250, 255)));
     const Colour ring = rgb(250, 220, 60);
-    b.append(torus(42.0f, 1.3f, 40, 6, ring), turn(90.0f, {1, 0, 0}));
-    b.append(torus(42.0f, 1.1f, 40, 6, ring), turn(60.0f, {0, 0, 1}) * turn(90.0f, {1, 0, 0}) * turn(0.0f, {0, 1, 0}));
-    b.append(torus(42.0f, 1.1f, 40, 6, ring), turn(-60.0f, {0, 0, 1}) * turn(90.0f, {1, 0, 0}));
-    d.part("body", b);
+    MeshBuilder bands = torus(42.0f, 0.35f, 48, 5, ring);
+    bands.transform(turn(90.0f, {1, 0, 0}));
+    bands.append(torus(42.0f, 0.3f, 48, 5, ring), turn(60.0f, {0, 0, 1}) * turn(90.0f, {1, 0, 0}));
+    bands.append(torus(42.0f, 0.3f, 48, 5, ring), turn(-60.0f, {0, 0, 1}) * turn(90.0f, {1, 0, 0}));
+    d.part("bands", bands);
     return d.finish();
 }
 

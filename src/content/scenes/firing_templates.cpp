@@ -13,6 +13,7 @@
 #include "combat/raklaz.h"
 #include "content/art/art.h"
 #include "content/meshes/model.h"
+#include "content/scenes/effects_templates.h"
 #include "content/scenes/scene_kit.h"
 #include "platform/core/renderers.h"
 #include "platform/net/network.h"
@@ -26,12 +27,7 @@ namespace {
 // What a rocket's forward ray stops on: the ground and the water.
 constexpr std::uint32_t kRocketMask = layer_bit(kLayerDefault) | layer_bit(kLayerWater);
 
-void rocket_model(Engine& engine, Object& root) {
-    if (ModelPtr m = make_model("rocket")) {
-        Object& visible = engine.create("model", &root);
-        build_model(engine, visible, *m, make_material("rocket", ShaderKind::Lit));
-    }
-}
+void rocket_model(Engine& engine, Object& root) { dress_flying_rocket(engine, root); }
 
 SkinPtr hud_skin(const char* name) {
     auto s = std::make_shared<Skin>();
@@ -74,7 +70,7 @@ void add_firing(Engine& engine, Object& plane_root) {
     collect_slots(plane_root, f.polozaj);
     // Each slot carries a visible rocket of its own material, tinted by the rack colour.
     for (const ObjectRef& s : f.polozaj)
-        if (Object* slot = s.get()) rocket_model(engine, *slot);
+        if (Object* slot = s.get()) dress_rack_rocket(engine, *slot);
     f.target = make_picture("aim_circle");
     f.targetc = make_picture("aim_circle_red");
     f.raket = make_picture("rocket_icon");
@@ -100,23 +96,9 @@ void build_launch_flash(Engine& engine, Object& root) {
     root.add<combat::raklaz>();
 }
 
-void build_rocket_explosion(Engine& engine, Object& root) {
-    if (ModelPtr m = make_model("explosion")) {
-        Object& ball = engine.create("ball", &root);
-        build_model(engine, ball, *m, make_material("explosion", ShaderKind::Additive));
-        ball.set_local_scale(Vec3(8.0f));
-    }
-    root.add<combat::destr>().vre = 1.5f;
-}
+void build_rocket_explosion(Engine& engine, Object& root) { build_explosion(engine, root, Blast::Rocket, 1.5f); }
 
-void build_water_splash(Engine& engine, Object& root) {
-    if (ModelPtr m = make_model("water_splash")) {
-        Object& spray = engine.create("spray", &root);
-        build_model(engine, spray, *m, make_material("splash", ShaderKind::Transparent));
-        spray.set_local_scale(Vec3(6.0f));
-    }
-    root.add<combat::destr>().vre = 2.0f;
-}
+void build_water_splash(Engine& engine, Object& root) { build_splash(engine, root, 2.0f); }
 
 void build_score_probe(Engine&, Object& root) { root.add<combat::raketskor>(); }
 

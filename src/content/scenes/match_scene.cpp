@@ -7,6 +7,7 @@
 #include "combat/destr.h"
 #include "content/art/art.h"
 #include "content/meshes/model.h"
+#include "content/scenes/effects_templates.h"
 #include "content/scenes/firing_templates.h"
 #include "content/scenes/opponents_templates.h"
 #include "content/scenes/scene_kit.h"
@@ -233,8 +234,7 @@ void build_match(Engine& engine) {
     Object& refill = engine.create("dopuna");
     refill.set_tag(vocab::tag::dopuna);
     refill.set_position(ground_point(*field, info.centre.x + 260.0f, info.centre.z + 180.0f, info.spawn_height));
-    if (ModelPtr sphere = make_model("refill_sphere"))
-        build_model(engine, refill, *sphere, make_material("refill", ShaderKind::Transparent));
+    dress_refill_sphere(engine, refill);
     Object& arrow = engine.create("strela", &refill);
     arrow.set_local_position({0.0f, 60.0f, 0.0f});
     arrow.set_local_scale(Vec3(4.0f));
@@ -312,7 +312,7 @@ void register_match_scene(Engine& engine) {
     auto smoky = [&engine](void (*build)(Engine&, Object&), Vec4 colour) {
         return [&engine, build, colour](Object& root) {
             build(engine, root);
-            Object& smoke = build_smoke_trail(engine, root, 1.6f, colour, 60);
+            Object& smoke = build_smoke_trail(engine, root, 0.8f, colour, 60);
             smoke.add<Outlive>().watched = &root;
         };
     };
@@ -328,12 +328,8 @@ void register_match_scene(Engine& engine) {
         build_bomber(engine, root);
         spin_propellers(root, 1200.0f);
     });
-    engine.register_template(std::string(vocab::templ::plane_explosion), [&engine](Object& root) {
-        if (ModelPtr model = make_model("explosion"))
-            build_model(engine, root, *model, make_material("explosion", ShaderKind::Additive));
-        root.set_local_scale(Vec3(3.0f));
-        root.add<combat::destr>().vre = 2.5f;
-    });
+    engine.register_template(std::string(vocab::templ::plane_explosion),
+                             [&engine](Object& root) { build_explosion(engine, root, Blast::Plane, 2.5f); });
     engine.register_scene(std::string(vocab::scene::igra), build_match);
 }
 

@@ -8,6 +8,7 @@
 #include "combat/dirizabl.h"
 #include "combat/nocnaptica.h"
 #include "content/meshes/model.h"
+#include "content/scenes/effects_templates.h"
 #include "content/scenes/scene_kit.h"
 #include "platform/core/renderers.h"
 #include "vocabulary/vocabulary.h"
@@ -50,7 +51,7 @@ void build_bomber(Engine& engine, Object& root) {
     add_model(engine, root, "bomber", "model");
     combat::b2& b = root.add<combat::b2>();
     b.vis = kBomberHeight;
-    b.eksplozija = std::string(vocab::templ::enemy_explosion);
+    b.eksplozija = std::string(vocab::templ::bomber_explosion);
     b.lobanja = std::string(vocab::templ::skull);
 }
 
@@ -60,7 +61,7 @@ void build_night_bird(Engine& engine, Object& root) {
     add_model(engine, root, "night_bird", "model");
     combat::nocnaptica& n = root.add<combat::nocnaptica>();
     n.vis = kBirdHeight;
-    n.eksplozija = std::string(vocab::templ::enemy_explosion);
+    n.eksplozija = std::string(vocab::templ::bird_explosion);
     n.lobanja = std::string(vocab::templ::skull);
 }
 
@@ -68,7 +69,7 @@ void build_airship(Engine& engine, Object& root) {
     // Not prey while it waits: it takes the tag "pray" when it enters play.
     combat::dirizabl& d = root.add<combat::dirizabl>();
     d.vis = kAirshipHeight;
-    d.eksplozija = std::string(vocab::templ::enemy_explosion);
+    d.eksplozija = std::string(vocab::templ::airship_explosion);
     d.lobanja = std::string(vocab::templ::skull);
     ModelPtr m = make_model("airship");
     if (!m) return;
@@ -84,14 +85,7 @@ void build_airship(Engine& engine, Object& root) {
     d.eks1 = &back;
 }
 
-void build_enemy_explosion(Engine& engine, Object& root) {
-    if (ModelPtr m = make_model("explosion")) {
-        Object& ball = engine.create("ball", &root);
-        build_model(engine, ball, *m, make_material("explosion", ShaderKind::Additive));
-        ball.set_local_scale(Vec3(12.0f));
-    }
-    root.add<combat::destr>().vre = 2.0f;
-}
+void build_enemy_explosion(Engine& engine, Object& root) { build_explosion(engine, root, Blast::Plane, 2.0f); }
 
 void register_opponent_templates(Engine& engine) {
     Engine* e = &engine;
@@ -100,6 +94,12 @@ void register_opponent_templates(Engine& engine) {
     engine.register_template(std::string(vocab::templ::nocnaptica), [e](Object& r) { build_night_bird(*e, r); });
     engine.register_template(std::string(vocab::templ::airship), [e](Object& r) { build_airship(*e, r); });
     engine.register_template(std::string(vocab::templ::enemy_explosion), [e](Object& r) { build_enemy_explosion(*e, r); });
+    engine.register_template(std::string(vocab::templ::bomber_explosion),
+                             [e](Object& r) { build_explosion(*e, r, Blast::Bomber, 2.5f); });
+    engine.register_template(std::string(vocab::templ::airship_explosion),
+                             [e](Object& r) { build_explosion(*e, r, Blast::Airship, 3.0f); });
+    engine.register_template(std::string(vocab::templ::bird_explosion),
+                             [e](Object& r) { build_explosion(*e, r, Blast::Bird, 1.5f); });
 }
 
 }  // namespace sk::content

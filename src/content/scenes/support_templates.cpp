@@ -94,6 +94,18 @@ Object& radar_piece(Engine& engine, Object* parent, const char* name, MeshPtr me
     return o;
 }
 
+// Vapour and smoke lines: soft across their width, and thinning out within a few units of the
+// camera: smoke stays where it was laid while the chase camera flies on through it, and a line
+// that did not fade would sweep a wide band across the view.
+MaterialPtr soft_line_material(const char* name) {
+    static const TexturePtr soft = make_picture("fx_trail");
+    MaterialPtr m = make_material(name, ShaderKind::Rim, Vec4(1.0f), soft);
+    m->set_float("_RimBase", 1.0f);
+    m->set_float("_FadeNear", 8.0f);
+    m->set_float("_FadeFar", 40.0f);
+    return m;
+}
+
 }  // namespace
 
 void build_skull(Engine& engine, Object& root) {
@@ -222,7 +234,7 @@ Object& build_swing_trail(Engine& engine, Object& parent, Vec3 at, int points, f
     line.end_width = width * 0.2f;
     line.start_color = colour;
     line.end_color = Vec4(colour.r, colour.g, colour.b, 0.0f);
-    line.material = make_material("trail", ShaderKind::Transparent);
+    line.material = soft_line_material("trail");
     auto& t = trail.add<combat::trag>();
     t.brz = brz;
     for (int i = 0; i < points; ++i) {
@@ -240,7 +252,7 @@ Object& build_smoke_trail(Engine& engine, Object& follow, float width, Vec4 colo
     line.end_width = width * 0.3f;
     line.start_color = Vec4(colour.r, colour.g, colour.b, 0.0f);
     line.end_color = colour;
-    line.material = make_material("smoke", ShaderKind::Transparent);
+    line.material = soft_line_material("smoke");
     auto& t = smoke.add<combat::trailrenderer1>();
     t.objToFollow = &follow;
     t.limitTrailLength = max_points > 0;

@@ -8,6 +8,7 @@
 #include "combat/sferrak.h"
 #include "content/art/art.h"
 #include "content/meshes/model.h"
+#include "content/scenes/effects_templates.h"
 #include "content/scenes/firing_templates.h"
 #include "content/scenes/scene_kit.h"
 #include "content/scenes/support_templates.h"
@@ -173,8 +174,7 @@ void build_tutorial(Engine& engine) {
     Object& refill = engine.create("dopuna");
     refill.set_tag(vocab::tag::dopuna);
     refill.set_position(layout.sphere);
-    if (ModelPtr sphere = make_model("refill_sphere"))
-        build_model(engine, refill, *sphere, make_material("refill", ShaderKind::Transparent));
+    dress_refill_sphere(engine, refill);
     Object& arrow = engine.create("strela", &refill);
     arrow.set_local_position({0.0f, 60.0f, 0.0f});
     arrow.set_local_scale(Vec3(4.0f));

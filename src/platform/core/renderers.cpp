@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/particles.h"
 #include "platform/gui/gui.h"
 
 namespace sk {
@@ -133,6 +134,21 @@ void collect_draw_list(Engine& engine, DrawList& out) {
         l.material = r->material.get();
         l.layer = r->object().layer();
         out.lines.push_back(std::move(l));
+    }
+    for (ParticleSystem* p : engine.registry<ParticleSystem>()) {
+        if (!shown(p) || !p->material || p->particles().empty()) continue;
+        DrawSprites batch;
+        batch.material = p->material.get();
+        batch.first = static_cast<std::uint32_t>(out.sprites.size());
+        batch.flat = p->facing == SpriteFacing::Flat;
+        batch.layer = p->object().layer();
+        for (const ParticleSystem::Particle& q : p->particles()) {
+            const Vec4 c = p->color_of(q);
+            if (c.a <= 0.0f) continue;
+            out.sprites.push_back(DrawSprite{q.position, p->size_of(q), q.rotation, c});
+        }
+        batch.count = static_cast<std::uint32_t>(out.sprites.size()) - batch.first;
+        if (batch.count > 0) out.sprite_batches.push_back(batch);
     }
     out.gui = engine.gui().elements();
 }

@@ -26,7 +26,7 @@ namespace {
 constexpr int kChunkQuads = 32;
 
 bool is_blended(ShaderKind k) {
-    return k == ShaderKind::Transparent || k == ShaderKind::Additive || k == ShaderKind::Water;
+    return k == ShaderKind::Transparent || k == ShaderKind::Additive || k == ShaderKind::Water || k == ShaderKind::Rim;
 }
 
 Program program_of(ShaderKind k) {
@@ -38,6 +38,7 @@ Program program_of(ShaderKind k) {
         case ShaderKind::TerrainSplat: return Program::Terrain;
         case ShaderKind::Water: return Program::Water;
         case ShaderKind::Sky: return Program::Unlit;
+        case ShaderKind::Rim: return Program::Rim;
     }
     return Program::Lit;
 }
@@ -81,7 +82,7 @@ struct GpuTerrain {
 
 // One thing to draw for one camera.
 struct DrawItem {
-    enum class Kind : std::uint8_t { Mesh, Terrain, Line };
+    enum class Kind : std::uint8_t { Mesh, Terrain, Line, Sprites };
     Kind kind = Kind::Mesh;
     Program program = Program::Lit;
     bool double_sided = false;
@@ -90,7 +91,7 @@ struct DrawItem {
     const glm::mat4* model = nullptr;
     GpuMesh* mesh = nullptr;
     GpuTerrain* terrain = nullptr;
-    GLint first = 0;      // lines: first vertex in the ribbon buffer
+    GLint first = 0;      // lines and sprites: first vertex in the ribbon buffer
     GLsizei count = 0;
     float depth = 0.0f;   // view-space distance, for sorting blended things
 };
@@ -122,6 +123,7 @@ struct Renderer::Impl {
     std::vector<int> camera_order;
     std::vector<DrawItem> opaque, blended;
     std::vector<std::pair<float, int>> chunk_order;
+    std::vector<std::pair<float, std::uint32_t>> sprite_order;
     std::vector<GpuVertex> ribbon;
     GLuint ribbon_vao = 0, ribbon_vbo = 0;
     std::size_t ribbon_capacity = 0;
@@ -222,7 +224,12 @@ struct Renderer::Impl {
 
     GLuint texture_or_white(const TexturePtr& t) {
         if (!t) return cache.white();
-        return cache.texture(*t, frame);
+        const auto uploads = cache.uploads();
+        const GLuint id = cache.texture(*t, frame);
+        // An upload binds and then unbinds texture unit 0: what the filter remembers of the
+        // units no longer holds, and a later material's texture would be taken as bound.
+        if (cache.uploads() != uploads) bound_tex.fill(0xFFFFFFFFu);
+        return id;
     }
 
     static glm::vec4 st_of(const Material& m, const std::string& prop) {
@@ -257,6 +264,13 @@ struct Renderer::Impl {
             glm::vec4 st = st_of(m, kMain);
             glUniform4fv(L[U_TexST], 1, glm::value_ptr(st));
         }
+        if (p == Program::Rim) {
+            auto f = [&m](const char* k, float d) {
+                auto it2 = m.floats.find(k);
+                return it2 != m.floats.end() ? it2->second : d;
+            };
+            glUniform4f(L[U_Rim], f("_FadeNear", 0.0f), f("_FadeFar", 0.0f), f("_RimBase", 0.0f), f("_RimPower", 2.0f));
+        }
         if (p == Program::Water) {
             auto ft = m.floats.find("_Time");
             glUniform1f(L[U_Time], ft != m.floats.end() ? ft->second : clock_seconds);
@@ -273,6 +287,8 @@ struct Renderer::Impl {
     void draw_camera(const DrawList& list, const DrawCamera& c, int rw, int rh);
     void draw_sky(const Material& sky);
     void build_lines(const DrawList& list, std::uint32_t mask);
+    void build_sprites(const DrawList& list, std::uint32_t mask);
+    void upload_ribbon();
     void draw_item(const DrawItem& it);
     void sweep();
 };
@@ -584,7 +600,6 @@ void Renderer::Impl::draw_sky(const Material& sky) {
 }
 
 void Renderer::Impl::build_lines(const DrawList& list, std::uint32_t mask) {
-    ribbon.clear();
     for (const DrawLine& l : list.lines) {
         if (!l.material || !(mask & (1u << (l.layer & 31u))) || l.points.size() < 2) continue;
         DrawItem it;
@@ -618,6 +633,55 @@ void Renderer::Impl::build_lines(const DrawList& list, std::uint32_t mask) {
         if (is_blended(l.material->shader)) blended.push_back(it);
         else opaque.push_back(it);
     }
+}
+
+// Particles: two triangles a sprite, built on the CPU for this camera (a few hundred at most
+// in a match), turned to face it or laid flat. Alpha-blended batches go far to near inside the
+// batch; added light needs no order.
+void Renderer::Impl::build_sprites(const DrawList& list, std::uint32_t mask) {
+    const glm::vec3 cam_right(cam->view[0][0], cam->view[1][0], cam->view[2][0]);
+    const glm::vec3 cam_up(cam->view[0][1], cam->view[1][1], cam->view[2][1]);
+    for (const DrawSprites& b : list.sprite_batches) {
+        if (!b.material || b.count == 0 || !(mask & (1u << (b.layer & 31u)))) continue;
+        if (std::size_t(b.first) + b.count > list.sprites.size()) continue;
+        DrawItem it;
+        it.kind = DrawItem::Kind::Sprites;
+        it.material = b.material;
+        it.program = program_of(b.material->shader);
+        if (it.program == Program::Lit || it.program == Program::Terrain) it.program = Program::Unlit;
+        it.additive = b.material->shader == ShaderKind::Additive;
+        it.double_sided = true;
+        it.first = static_cast<GLint>(ribbon.size());
+        sprite_order.clear();
+        glm::vec3 centre(0.0f);
+        for (std::uint32_t i = 0; i < b.count; ++i) {
+            const DrawSprite& s = list.sprites[b.first + i];
+            centre += s.position;
+            sprite_order.push_back({(cam->view * glm::vec4(s.position, 1.0f)).z, b.first + i});
+        }
+        if (!it.additive)
+            std::sort(sprite_order.begin(), sprite_order.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        const glm::vec3 right = b.flat ? glm::vec3(1, 0, 0) : cam_right;
+        const glm::vec3 up = b.flat ? glm::vec3(0, 0, 1) : cam_up;
+        const glm::vec3 normal = b.flat ? glm::vec3(0, 1, 0) : glm::normalize(cam->position - centre / float(b.count));
+        for (const auto& [depth, index] : sprite_order) {
+            const DrawSprite& s = list.sprites[index];
+            const float h = 0.5f * s.size, c = std::cos(s.rotation) * h, sn = std::sin(s.rotation) * h;
+            const glm::vec3 ax = right * c + up * sn, ay = up * c - right * sn;
+            const GpuVertex v00{s.position - ax - ay, normal, {0, 0}, s.color};
+            const GpuVertex v10{s.position + ax - ay, normal, {1, 0}, s.color};
+            const GpuVertex v11{s.position + ax + ay, normal, {1, 1}, s.color};
+            const GpuVertex v01{s.position - ax + ay, normal, {0, 1}, s.color};
+            for (const GpuVertex& v : {v00, v01, v11, v00, v11, v10}) ribbon.push_back(v);
+        }
+        it.count = static_cast<GLsizei>(ribbon.size()) - it.first;
+        it.depth = (cam->view * glm::vec4(centre / float(b.count), 1.0f)).z;
+        if (is_blended(b.material->shader)) blended.push_back(it);
+        else opaque.push_back(it);
+    }
+}
+
+void Renderer::Impl::upload_ribbon() {
     if (ribbon.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo);
     const std::size_t bytes = ribbon.size() * sizeof(GpuVertex);
@@ -639,6 +703,17 @@ void Renderer::Impl::draw_item(const DrawItem& it) {
         glBindVertexArray(ribbon_vao);
         glDrawArrays(GL_TRIANGLE_STRIP, it.first, it.count);
         ++stats->draw_calls;
+        return;
+    }
+    if (it.kind == DrawItem::Kind::Sprites) {
+        static const glm::mat4 identity(1.0f);
+        static const glm::mat3 identity3(1.0f);
+        glUniformMatrix4fv(pi.loc[U_Model], 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix3fv(pi.loc[U_NormalMat], 1, GL_FALSE, glm::value_ptr(identity3));
+        glBindVertexArray(ribbon_vao);
+        glDrawArrays(GL_TRIANGLES, it.first, it.count);
+        ++stats->draw_calls;
+        stats->sprites_drawn += it.count / 6;
         return;
     }
     const glm::mat4& model = *it.model;
@@ -752,7 +827,10 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
         if (is_blended(d.material->shader)) blended.push_back(it);
         else opaque.push_back(it);
     }
+    ribbon.clear();
     build_lines(list, mask);
+    build_sprites(list, mask);
+    upload_ribbon();
 
     // Opaque: grouped by program and material to save state changes.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -770,7 +848,13 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     // pixels they left open.
     if (c.clear_color && c.draw_sky && env->sky) draw_sky(*env->sky);
     // Blended: far to near, without writing depth.
-    std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    // Water goes first of them: a lake's centre may lie nearer than a splash on it, and drawn
+    // after the splash its tint would wash the splash out.
+    std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
+        const bool wa = a.program == Program::Water, wb = b.program == Program::Water;
+        if (wa != wb) return wa;
+        return a.depth > b.depth;
+    });
     set_depth_write(false);
     for (const DrawItem& it : blended) {
         set_cull(!it.double_sided);

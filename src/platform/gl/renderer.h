@@ -29,6 +29,7 @@ struct FrameStats {
     int terrain_chunks_drawn = 0;
     int terrain_chunks_culled = 0;
     int terrain_triangles = 0;  // after distance detail levels, skirts included
+    int sprites_drawn = 0;  // particles, over every camera
     int gui_elements = 0;
     int text_quads = 0;
     int texture_uploads = 0;  // textures and atlas pages sent to the GPU this frame

@@ -109,6 +109,23 @@ void main() {
 }
 )";
 
+// A glow that shows a round or tubular thing by its outline: the surface is faint where it faces
+// the eye and bright where it turns away, and everything of it within a few units of the camera
+// fades out, so that flying through it never fills the view.
+const char* kRimFs = R"(
+uniform sampler2D u_tex;
+uniform vec4 u_rim;
+void main() {
+    vec4 base = v_color * u_color * texture(u_tex, v_uv);
+    vec3 to_eye = u_cam_pos - v_world;
+    float d = length(to_eye);
+    float facing = abs(dot(normalize(v_normal), to_eye / max(d, 1e-4)));
+    float edge = mix(u_rim.z, 1.0, pow(1.0 - facing, max(u_rim.w, 0.1)));
+    float near = smoothstep(u_rim.x, max(u_rim.y, u_rim.x + 1e-3), d);
+    o_color = vec4(mix(u_fog_color.rgb, base.rgb, fog_keep()), base.a * edge * near);
+}
+)";
+
 // Terrain: the sun and the fog per vertex (the ground's normals are smooth and its triangles
 // small next to the fog distances), so that the pixels only fetch and mix the five textures.
 const char* kTerrainVs = R"(
@@ -253,6 +270,7 @@ bool build_program(Program p, ProgramInfo& out, std::string& error) {
         case Program::Terrain: vs += kTerrainVs; fs += kTerrainFs; break;
         case Program::Sky: vs += kSkyVs; fs += kSkyFs; break;
         case Program::Present: vs += kFullscreenVs; fs += kPresentFs; break;
+        case Program::Rim: vs += kMeshVs; fs += std::string(kCommonFs) + kRimFs; break;
         case Program::Count: error = "no such program"; return false;
     }
     GLuint v = compile(GL_VERTEX_SHADER, vs, error);
@@ -283,7 +301,7 @@ bool build_program(Program p, ProgramInfo& out, std::string& error) {
     static const char* names[U_Count] = {
         "u_model", "u_view_proj", "u_normal_mat", "u_tex_st", "u_color", "u_fog_color", "u_fog",
         "u_cam_pos", "u_light_dir", "u_light_color", "u_ambient", "u_time", "u_control_st",
-        "u_splat_st", "u_inv_view_proj", "u_horizon"};
+        "u_splat_st", "u_inv_view_proj", "u_horizon", "u_rim"};
     for (int i = 0; i < U_Count; ++i) out.loc[i] = glGetUniformLocation(prog, names[i]);
     // Fixed texture units: 0 the main texture, 1 the splat control, 2..5 the splat layers.
     glUseProgram(prog);

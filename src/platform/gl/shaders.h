@@ -16,6 +16,7 @@ enum class Program {
     Terrain,
     Sky,
     Present,      // the off-screen target stretched over the window
+    Rim,          // edge glow that fades out near the camera
     Count
 };
 
@@ -40,6 +41,7 @@ enum Uniform {
     U_SplatST,  // vec4[4]
     U_InvViewProj,
     U_Horizon,
+    U_Rim,  // fade near, fade far, base, power
     U_Count
 };
 

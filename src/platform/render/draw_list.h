@@ -40,6 +40,22 @@ struct DrawLine {
     std::uint32_t layer = 0;
 };
 
+// Camera-facing (or flat) textured quads: the live particles of one particle system.
+struct DrawSprite {
+    glm::vec3 position{0.0f};  // world space, the quad's centre
+    float size = 1.0f;         // width and height, world units
+    float rotation = 0.0f;     // radians about the view axis (or the vertical, when flat)
+    glm::vec4 color{1.0f};
+};
+
+struct DrawSprites {
+    const Material* material = nullptr;
+    std::uint32_t first = 0;  // into DrawList::sprites
+    std::uint32_t count = 0;
+    bool flat = false;        // lying in the horizontal plane instead of facing the camera
+    std::uint32_t layer = 0;
+};
+
 struct ViewportRect {  // fractions of the render target, origin bottom-left, as cameras use
     float x = 0.0f, y = 0.0f, w = 1.0f, h = 1.0f;
 };
@@ -78,6 +94,8 @@ struct DrawList {
     std::vector<DrawMesh> meshes;
     std::vector<DrawTerrain> terrains;
     std::vector<DrawLine> lines;
+    std::vector<DrawSprite> sprites;         // every batch's sprites, one after the other
+    std::vector<DrawSprites> sprite_batches;
     std::vector<GuiElement> gui;      // in drawing order, over every camera
     int quality_level = 2;
 
@@ -86,6 +104,8 @@ struct DrawList {
         meshes.clear();
         terrains.clear();
         lines.clear();
+        sprites.clear();
+        sprite_batches.clear();
         gui.clear();
     }
 };

@@ -21,6 +21,10 @@ enum class ShaderKind {
     TerrainSplat, // four layers weighted by "_Control": r "_Splat0", g "_Splat1", b "_Splat2", a "_Splat3"
     Water,        // transparent, animated ripples
     Sky,          // drawn behind everything, gradient from "_Color" (zenith) to "_Horizon"
+    Rim,          // transparent glow strongest where the surface turns away from the eye; it fades
+                  // out near the camera, from "_FadeFar" (whole) to "_FadeNear" (gone);
+                  // "_RimBase" is the share left where the surface faces the eye, "_RimPower" the
+                  // edge's sharpness (defaults 0 and 2)
 };
 // Float properties every back-end honours: "_NoFog" 1 draws without the scene's fog, and
 // "_Overlay" 1 draws a blended material over everything, nearer things included.
