@@ -1,8 +1,9 @@
 // What a networked match costs each player on the wire: two whole games (every scene and
 // template of the game) in this process, flown by the computer pilot through a relay on
 // 127.0.0.1 until the match ends, with every packet each game sends and receives counted.
-// Prints the bytes per second of match time per player, as messages and as UDP datagrams would
-// carry them (each message its own datagram: ENet's 12 bytes and IPv4/UDP's 28 on top).
+// Prints the bytes per second of match time per player: the messages, and the UDP datagrams that
+// carried them as ENet counted them (its headers, acknowledgements and pings included), with
+// IPv4's and UDP's 28 bytes a datagram on top.
 //
 //   match_traffic [SEED]
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "menus/foton.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_state.h"
+#include "platform/net/enet_transport.h"
 #include "platform/net/network.h"
 #include "platform/net/relay.h"
 #include "platform/store/store.h"
@@ -26,7 +28,16 @@ using namespace sk;
 namespace {
 
 struct Counted : net::Transport {
-    explicit Counted(std::unique_ptr<net::Transport> t) : inner(std::move(t)) {}
+    explicit Counted(std::unique_ptr<net::Transport> t)
+        : inner(std::move(t)), enet(dynamic_cast<net::EnetTransport*>(inner.get())) {}
+    void start() {
+        counting = true;
+        if (enet) wire0 = enet->wire();
+    }
+    void stop() {
+        counting = false;
+        if (enet) wire1 = enet->wire();
+    }
     void connect() override { inner->connect(); }
     void disconnect() override { inner->disconnect(); }
     net::LinkState state() const override { return inner->state(); }
@@ -47,6 +58,8 @@ struct Counted : net::Transport {
     }
     void service() override { inner->service(); }
     std::unique_ptr<net::Transport> inner;
+    net::EnetTransport* enet = nullptr;
+    net::EnetTransport::Wire wire0, wire1;
     bool counting = false;
     std::uint64_t sent = 0, received = 0, sent_packets = 0, received_packets = 0;
 };
@@ -121,26 +134,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "match_traffic: the games did not meet\n");
         return 1;
     }
-    host.link->counting = guest.link->counting = true;
+    host.link->start();
+    guest.link->start();
     const float t0 = host.engine.now();
     float t1 = t0;
     for (int i = 0; i < 60 * 60 * 15; ++i) {
         round(true);
         if (host.link->counting && !net::network(host.engine).connected()) {
-            host.link->counting = guest.link->counting = false;
+            host.link->stop();
+            guest.link->stop();
             t1 = host.engine.now();
         }
         if (!host.link->counting && !net::network(guest.engine).connected()) break;
     }
-    if (host.link->counting) t1 = host.engine.now();
+    if (host.link->counting) {
+        host.link->stop();
+        guest.link->stop();
+        t1 = host.engine.now();
+    }
     const double secs = t1 - t0;
     for (const auto& [name, g] : {std::pair{"host", &host}, std::pair{"guest", &guest}}) {
         const Counted& c = *g->link;
-        const double wire_out = double(c.sent + c.sent_packets * 40) / secs;
-        const double wire_in = double(c.received + c.received_packets * 40) / secs;
-        std::printf("%s: match %.0f s, sent %.0f B/s in %.1f messages/s (%.0f B/s as datagrams), received %.0f B/s (%.0f B/s as datagrams)\n",
-                    name, secs, double(c.sent) / secs, double(c.sent_packets) / secs, wire_out, double(c.received) / secs,
-                    wire_in);
+        const double out_dgrams = double(c.wire1.datagrams_sent - c.wire0.datagrams_sent);
+        const double in_dgrams = double(c.wire1.datagrams_received - c.wire0.datagrams_received);
+        const double wire_out = (double(c.wire1.bytes_sent - c.wire0.bytes_sent) + 28.0 * out_dgrams) / secs;
+        const double wire_in = (double(c.wire1.bytes_received - c.wire0.bytes_received) + 28.0 * in_dgrams) / secs;
+        std::printf("%s: match %.0f s; sent %.0f B/s of messages (%.1f a second), %.0f B/s as %.1f datagrams a second; "
+                    "received %.0f B/s of messages (%.1f a second), %.0f B/s as %.1f datagrams a second\n",
+                    name, secs, double(c.sent) / secs, double(c.sent_packets) / secs, wire_out, out_dgrams / secs,
+                    double(c.received) / secs, double(c.received_packets) / secs, wire_in, in_dgrams / secs);
     }
     return 0;
 }

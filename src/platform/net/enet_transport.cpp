@@ -84,8 +84,20 @@ void EnetTransport::connect() {
     enet_host_flush(impl_->host);
 }
 
+EnetTransport::Wire EnetTransport::wire() const {
+    Wire w = wire_;
+    if (const ENetHost* h = impl_->host) {
+        w.bytes_sent += h->totalSentData;
+        w.datagrams_sent += h->totalSentPackets;
+        w.bytes_received += h->totalReceivedData;
+        w.datagrams_received += h->totalReceivedPackets;
+    }
+    return w;
+}
+
 void EnetTransport::close(std::string why) {
     if (impl_->host) {
+        wire_ = wire();
         enet_host_destroy(impl_->host);  // peers go with their host
         impl_->host = nullptr;
         impl_->peer = nullptr;

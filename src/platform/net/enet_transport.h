@@ -46,6 +46,12 @@ public:
     std::uint32_t round_trip_ms() const;
     std::uint64_t bytes_sent() const { return bytes_sent_; }
     std::uint64_t bytes_received() const { return bytes_received_; }
+    // What went over the wire as UDP datagrams (ENet's headers, acknowledgements and pings
+    // included; the IP and UDP headers not), since this link was made.
+    struct Wire {
+        std::uint64_t bytes_sent = 0, datagrams_sent = 0, bytes_received = 0, datagrams_received = 0;
+    };
+    Wire wire() const;
 
 private:
     void close(std::string why);
@@ -57,6 +63,7 @@ private:
     std::string failure_;
     std::deque<std::vector<std::uint8_t>> inbox_;
     std::uint64_t bytes_sent_ = 0, bytes_received_ = 0;
+    Wire wire_;  // counts of hosts already closed
 };
 
 // ENet's global set-up, once per process; true when it is ready.
