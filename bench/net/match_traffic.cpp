@@ -57,6 +57,7 @@ struct Counted : net::Transport {
         return true;
     }
     void service() override { inner->service(); }
+    void flush() override { inner->flush(); }
     std::unique_ptr<net::Transport> inner;
     net::EnetTransport* enet = nullptr;
     net::EnetTransport::Wire wire0, wire1;

@@ -33,7 +33,7 @@ struct Player {
     int room = 0;
     bool connected = false, joined = false, spawned = false;
     PlayerId you = 0;
-    std::uint32_t seq = 0;
+    std::uint16_t seq = 0;
 };
 
 void send(ENetPeer* peer, const Message& m) {

@@ -158,8 +158,12 @@ void EnetTransport::send(std::span<const std::uint8_t> packet, bool reliable) {
         return;
     }
     bytes_sent_ += packet.size();
-    // Out now rather than at the next frame's service: a frame less of delay.
-    enet_host_flush(impl_->host);
+    // Not out yet: ENet packs everything queued for the relay into as few datagrams as fit,
+    // and `flush` at the end of the frame sends the frame's messages together.
+}
+
+void EnetTransport::flush() {
+    if (impl_->host && state_ == LinkState::Connected) enet_host_flush(impl_->host);
 }
 
 bool EnetTransport::receive(std::vector<std::uint8_t>& packet) {

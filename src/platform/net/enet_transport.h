@@ -39,6 +39,7 @@ public:
     void send(std::span<const std::uint8_t> packet, bool reliable) override;
     bool receive(std::vector<std::uint8_t>& packet) override;
     void service() override;
+    void flush() override;
 
     // Why the link is down, for the player: "" while it is up or was closed by us.
     const std::string& failure() const { return failure_; }

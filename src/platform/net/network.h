@@ -164,6 +164,8 @@ public:
     const NetStats& stats() const { return stats_; }
     // Called by the engine poller at the start of a frame: moves packets and handles them.
     void poll();
+    // Called at the end of every frame: what the frame sent leaves together.
+    void flush();
 
 private:
     friend Network& network(Engine& engine);
@@ -265,8 +267,8 @@ private:
     ViewId id_ = 0;
     PlayerId owner_ = 0;
     bool attached_ = false;  // belongs to the room we are in
-    std::uint32_t seq_out_ = 0;
-    std::uint32_t seq_in_ = 0;
+    std::uint16_t seq_out_ = 0;
+    std::uint16_t seq_in_ = 0;
     bool has_remote_ = false;
     Vec3 remote_pos_{0.0f};
     Quat remote_rot_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -284,6 +286,7 @@ private:
     double clock_offset_ = 0.0;  // our real time minus the owner's clock, at the quickest arrival
     void interpolate();
     double last_send_ = -1e9;
+    double last_tick_ = -1e18;
     bool rest_sent_ = true;  // the pose last sent shows the object still
     bool destroy_sent_ = false;
     Vec3 sent_pos_{0.0f};
