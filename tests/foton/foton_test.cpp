@@ -3,6 +3,7 @@
 // of a networked match flown by the computer pilot on both sides. Waits are bounded by frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -372,6 +373,62 @@ TEST_P(Match, AutopilotsPlayANetworkedMatchToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Match, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? std::string("Lossy") : std::string("Clean"); });
+
+// A victory by kills: at rank 0 the host needs four hits, the guest (rank 10) thirty-five. The
+// host's fourth hit wins it the match before the guest has lost its fourth life, and the guest's
+// match must end too, as a defeat: both reach "ranks", neither books a rank.
+class ByKills : public Friends, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ByKills, TheVictoryOnOneSideIsTheDefeatOnTheOther) {
+    const bool lossy = GetParam();
+    Game host(lossy ? 55 : 51, address, 4, 0), guest(lossy ? 56 : 52, address, 0, 10);
+    games = {&host, &guest};
+    if (lossy)
+        for (Game* g : games)
+            g->screen().link_filter = [&host, g](std::unique_ptr<net::Transport> t) {
+                return std::unique_ptr<net::Transport>(
+                    std::make_unique<testing::LossyLink>(std::move(t), std::uint64_t(g == &host ? 17 : 19)));
+            };
+    host.screen().host();
+    ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
+    guest.type(host.screen().code);
+    ASSERT_TRUE(until([&] { return host.in_match() && guest.in_match(); }));
+    host.flying = guest.flying = true;
+    bool host_by_kills = false, host_lost = false, guest_won = false, guest_lost = false;
+    int guest_deaths = 0;  // the most it had before its match ended
+    auto ended = [&] {
+        if (match::target* t = host.rules()) {
+            host_by_kills = host_by_kills || t->c == -1;
+            host_lost = host_lost || t->defeated();
+        }
+        if (match::target* t = guest.rules()) {
+            guest_won = guest_won || t->won();
+            guest_lost = guest_lost || t->defeated();
+            guest_deaths = std::max(guest_deaths, t->a);
+        }
+        return host.at_ranks() && guest.at_ranks();
+    };
+    ASSERT_TRUE(until(ended, 60 * 60 * 10))
+        << "no end within ten minutes of match time: " << host_by_kills << host_lost << guest_won << guest_lost;
+    EXPECT_TRUE(host_by_kills);
+    EXPECT_FALSE(host_lost);
+    EXPECT_TRUE(guest_lost);
+    EXPECT_FALSE(guest_won);
+    EXPECT_LT(guest_deaths, match::target::kNetworkedLives);  // the notice ended it, not its own lives
+    for (Game* g : games) {
+        const Store& s = g->engine.store();
+        EXPECT_EQ(s.get_int(vocab::key::rank1), 0);
+        EXPECT_EQ(s.get_int(vocab::key::rank2), 0);
+        EXPECT_EQ(s.get_int(vocab::key::rankplus), 0);
+        EXPECT_EQ(s.get_int(vocab::key::nagrada), 0);
+    }
+    EXPECT_EQ(host.engine.store().get_int(vocab::key::rank), 0);
+    EXPECT_EQ(guest.engine.store().get_int(vocab::key::rank), 10);
+    EXPECT_EQ(relay.stats().refused(net::Refusal::UnknownCall), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ByKills, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("Lossy") : std::string("Clean"); });
 
 }  // namespace
