@@ -46,6 +46,7 @@ std::vector<Sample> samples() {
                                  Args{std::string(kMaxStringArg, 'x')}}},
         // Poses as a receiver has them (in the wire's steps): in range, and beyond it as floats.
         {"Sync", quantised(Sync{3, make_view_id(3, 4), 0xfffeu, 123456789u, Vec3(-1.5f, 0.0f, 1e5f), turned})},
+        {"Redirect", Redirect{"4711", "relay-2.example.org:47811"}},
         {"SyncFarOut", quantised(Sync{3, make_view_id(3, 4), 7, 0xffffffffu, Vec3(-1.0f, 0.0f, 1e6f), turned})},
     };
 }
@@ -157,7 +158,7 @@ std::vector<Bad> bad_packets() {
     std::vector<Bad> v;
     v.push_back({"Empty", {}, DecodeError::Empty});
     v.push_back({"OnlyVersion", {kProtocolVersion}, DecodeError::Truncated});
-    v.push_back({"UnknownKind", head(10), DecodeError::UnknownKind});
+    v.push_back({"UnknownKind", head(11), DecodeError::UnknownKind});
     v.push_back({"KindFF", head(255), DecodeError::UnknownKind});
     v.push_back({"Oversized", Bytes(kMaxPacket + 1, 0), DecodeError::TooLarge});
     v.push_back({"EmptyName", join_named(""), DecodeError::BadString});

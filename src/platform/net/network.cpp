@@ -353,6 +353,15 @@ void Network::handle(Message& m) {
         on_rpc(*r);
     } else if (auto* y = std::get_if<Sync>(&m)) {
         on_sync(*y);
+    } else if (auto* rd = std::get_if<Redirect>(&m)) {
+        // Only as the answer to our own room request.
+        if (!joining_ || in_room_) {
+            ++stats_.refused_messages;
+            return;
+        }
+        joining_ = false;
+        Event e{EventKind::Redirected, 0, rd->room, JoinRefusal::NotFound, rd->relay};
+        pending_.push_back(std::move(e));
     } else {
         ++stats_.refused_messages;  // a request only a client sends
     }

@@ -49,6 +49,7 @@ enum class EventKind {
     PlayerJoined,    // `player`
     PlayerLeft,      // `player`; their objects are gone from this device
     MasterChanged,   // `player` is the new master client
+    Redirected,      // the room asked for is on the relay `relay` ("host:port", unchecked): ask there
 };
 
 struct Event {
@@ -56,6 +57,7 @@ struct Event {
     PlayerId player = 0;
     std::string room;
     JoinRefusal reason = JoinRefusal::NotFound;
+    std::string relay;  // Redirected: where the room is
 };
 
 // The remote call being run, for a handler that wants its sender or arguments.
@@ -190,7 +192,7 @@ private:
     void forget(NetworkView& view);
     void send_sync(NetworkView& view);
     void emit(EventKind kind, PlayerId player = 0, std::string room = {}, JoinRefusal reason = JoinRefusal::NotFound) {
-        pending_.push_back(Event{kind, player, std::move(room), reason});
+        pending_.push_back(Event{kind, player, std::move(room), reason, {}});
     }
 
     Engine& engine_;

@@ -177,6 +177,8 @@ bool encodable(const Message& m) {
                 return true;
             } else if constexpr (std::is_same_v<T, Sync>) {
                 return finite(x.position) && usable(x.rotation);
+            } else if constexpr (std::is_same_v<T, Redirect>) {
+                return valid_name(x.room) && valid_name(x.relay);
             } else {
                 return true;
             }
@@ -257,6 +259,9 @@ void write_body(Writer& w, const Message& m) {
                 w.i16(to_fraction(q.x));
                 w.i16(to_fraction(q.y));
                 w.i16(to_fraction(q.z));
+            } else if constexpr (std::is_same_v<T, Redirect>) {
+                w.name(x.room);
+                w.name(x.relay);
             }
         },
         m);
@@ -484,6 +489,12 @@ Message read_body(Reader& r, std::size_t kind) {
             x.time_ms = r.u32();
             x.position = r.packed_position();
             x.rotation = r.packed_rotation();
+            return x;
+        }
+        case 10: {
+            Redirect x;
+            x.room = r.name();
+            x.relay = r.name();
             return x;
         }
         default: r.fail(DecodeError::UnknownKind); return LeaveRequest{};

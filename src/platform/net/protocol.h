@@ -89,6 +89,14 @@ struct PlayerLeft {
     bool operator==(const PlayerLeft&) const = default;
 };
 
+// The room asked for is held by another relay (found in the room directory several relays
+// share): ask there. `relay` is "host:port", checked by the client before it connects.
+struct Redirect {
+    std::string room;
+    std::string relay;
+    bool operator==(const Redirect&) const = default;
+};
+
 // ---- both ways: the sender's number is stamped by the room server, whatever the sender wrote
 struct Spawn {
     PlayerId sender = 0;
@@ -131,7 +139,7 @@ Sync quantised(const Sync& s);
 
 // The alternatives' order is the kind byte on the wire: append only.
 using Message = std::variant<JoinRequest, LeaveRequest, Joined, JoinFailed, PlayerJoined, PlayerLeft, Spawn, Destroy,
-                             Rpc, Sync>;
+                             Rpc, Sync, Redirect>;
 
 enum class DecodeError {
     None,

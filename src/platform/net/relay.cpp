@@ -164,6 +164,7 @@ bool Relay::start(RelayOptions options, std::string& error) {
         }
     }
     core_ = std::make_unique<RelayCore>(std::move(options.rules), options.limits, std::move(options.log));
+    if (options.directory) core_->set_directory(std::move(options.directory));
     started_ = true;
     return true;
 }
@@ -217,6 +218,7 @@ void Relay::pass(std::uint32_t timeout_ms) {
     }
     enet_host_flush(host);
     answer_searches();
+    core_->tick();
 }
 
 void Relay::answer_searches() {
