@@ -32,6 +32,7 @@ const char* kUsage =
     "                      redis://host:port (default: none, this relay alone)\n"
     "  --advertise H:P     this relay's address as games reach it, for the directory\n"
     "                      (default: the --bind address and the port)\n"
+    "  --timeout S         drop a game whose packets go unanswered this long (default 8)\n"
     "  --quiet             do not log refused packets\n"
     "  --help              this text\n";
 
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
             o.limits.message_burst = 2.0 * o.limits.messages_per_second;
         } else if (a == "--stats") {
             ok = number<unsigned>(v, stats_every, 0, 86400);
+        } else if (a == "--timeout") {
+            unsigned secs = 0;
+            ok = number<unsigned>(v, secs, 1, 600);
+            o.peer_timeout_ms = secs * 1000;
         } else if (a == "--directory") {
             directory_url = v;
             std::string h;
