@@ -108,6 +108,9 @@ void EnetTransport::close(std::string why) {
 
 void EnetTransport::disconnect() {
     if (impl_->peer && state_ == LinkState::Connected) {
+        // What this frame queued goes first (once: there is no one left to resend it), as it
+        // went at once when each message was sent on its own.
+        enet_host_flush(impl_->host);
         // Tells the relay at once, so the other player sees us leave now rather than at a time-out.
         enet_peer_disconnect_now(impl_->peer, 0);
     }
