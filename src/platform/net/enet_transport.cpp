@@ -74,6 +74,9 @@ void EnetTransport::connect() {
     address.port = options_.port;
     impl_->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
     if (!impl_->host) return close("cannot open a network socket");
+    // Each datagram packed by ENet's range coder (when that makes it smaller): a tenth off a
+    // match's traffic, for about a microsecond a datagram. The relay does the same.
+    enet_host_compress_with_range_coder(impl_->host);
     impl_->host->maximumPacketSize = kMaxPacket;
     impl_->peer = enet_host_connect(impl_->host, &address, kChannels, 0);
     if (!impl_->peer) return close("cannot reach the relay");

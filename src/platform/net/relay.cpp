@@ -138,6 +138,8 @@ bool Relay::start(RelayOptions options, std::string& error) {
     // second: room for a burst of thousands of datagrams (the system may grant less).
     enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
     enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
+    // Datagrams packed by ENet's range coder, as the games' are (a game's link compresses too).
+    enet_host_compress_with_range_coder(impl_->host);
     // ENet itself drops what no message can be, before putting it together in memory.
     impl_->host->maximumPacketSize = kMaxPacket;
     impl_->host->maximumWaitingData = 256 * 1024;
