@@ -79,7 +79,7 @@ net::Message message(FuzzedDataProvider& in, Peer& p) {
             return net::Rpc{sender, view(in, p), static_cast<net::Target>(in.ConsumeIntegralInRange(0, 3)), name(in),
                             args(in)};
         case 5:
-            return net::Sync{sender, view(in, p), in.ConsumeIntegral<std::uint32_t>(),
+            return net::Sync{sender, view(in, p), in.ConsumeIntegral<std::uint16_t>(),
                              in.ConsumeIntegral<std::uint32_t>(), point(in), rotation(in)};
         default: return net::Joined{name(in), sender, sender, {sender}};  // only the server may say this
     }

@@ -33,7 +33,7 @@ struct Player {
     int room = 0;
     bool connected = false, joined = false, spawned = false;
     PlayerId you = 0;
-    std::uint32_t seq = 0;
+    std::uint16_t seq = 0;
 };
 
 void send(ENetPeer* peer, const Message& m) {
@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     const std::size_t n = std::size_t(rooms) * 2;
     ENetHost* h = enet_host_create(nullptr, n, 2, 0, 0);
     if (!h) return 1;
+    enet_host_compress_with_range_coder(h);  // as the games do
     enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
     enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
     std::vector<Player> players(n);

@@ -34,6 +34,13 @@ void target::awake() {
         pobeda = 1;
         tim1 = now();
     });
+    // The opponent has won by kills: this side has lost. A networked match otherwise would go on
+    // with one player alone in it, who can neither win nor be beaten any more.
+    on(std::string(vocab::call::poraz1), [this] {
+        if (a == -1 || won()) return;
+        a = -1;
+        tim1 = now();
+    });
     on(std::string(vocab::call::pray), [this] { object().set_tag(vocab::tag::pray); });
     on(std::string(vocab::call::skriv), [this] { object().set_tag(vocab::tag::skriven); });
     on(std::string(vocab::call::cccc), [this] {
@@ -122,7 +129,7 @@ void target::update() {
     const int limit = dd == 0 ? kNetworkedLives : aviob;
     if (a == limit) {
         a = -1;
-        notify_opponent();
+        notify_opponent(vocab::call::viktori1);
         tim1 = t;
     }
 
@@ -144,6 +151,7 @@ void target::update() {
     if (c >= ran && tutor == 0) {
         tim3 = t;
         c = -1;
+        if (dd == 0) notify_opponent(vocab::call::poraz1);
     }
     if (c == -1 && t > tim3 + kEndDelay) n.disconnect();
 
@@ -151,7 +159,7 @@ void target::update() {
     if (c == -1 || a == -1) clear_sky();
 }
 
-void target::notify_opponent() {
+void target::notify_opponent(std::string_view call) {
     // The opponent's plane: prey on this device, or hidden behind its decoy flares for a few
     // seconds ("skriven"), which must not cost the opponent its victory. Only another player's
     // copy qualifies, never this device's own plane (shot down, it carries "skriven" too).
@@ -160,7 +168,7 @@ void target::notify_opponent() {
         for (Object* o : e.find_all(tag)) {
             auto* v = o->get<net::NetworkView>();
             if (!v || !v->networked() || v->is_mine()) continue;
-            net::network(e).rpc(*o, vocab::call::viktori1, net::Target::AllBuffered);
+            net::network(e).rpc(*o, call, net::Target::AllBuffered);
             return;
         }
     }

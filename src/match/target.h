@@ -136,7 +136,7 @@ private:
     void set_flight(bool on);
     void show(const ObjectRef& o, bool on);
     void explode();
-    void notify_opponent();
+    void notify_opponent(std::string_view call);
     void collect_skulls();
     void clear_sky();
     void draw_end_screens(int w, int h);

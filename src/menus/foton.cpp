@@ -111,6 +111,7 @@ void foton::cancel() {
     store().set_int(vocab::key::solo, 1);
     message.clear();
     code.clear();
+    redirects_ = 0;
     mode = Mode::Choose;
     enter_phase(Phase::Idle);
 }
@@ -269,6 +270,17 @@ void foton::update() {
                 if (e.reason == net::JoinRefusal::NotFound) return fail("No room has the code " + code + ".");
                 return fail("The room could not be entered.");
             case net::EventKind::JoinedRoom: enter_phase(Phase::Waiting); break;
+            case net::EventKind::Redirected: {
+                // The room is on another relay of the same service: ask there, a few hops at most
+                // (relays that disagree for a moment must not send us round in circles).
+                std::string host;
+                std::uint16_t port = 0;
+                if (++redirects_ > kMaxRedirects || !net::parse_relay_address(e.relay, host, port))
+                    return fail("The relays could not say where the room is. Try again in a moment.");
+                net::network(engine()).disconnect();
+                connect_to(host, port);
+                return;
+            }
             default: break;
         }
     }

@@ -85,6 +85,8 @@ private:
     net::EnetTransport* link_ = nullptr;  // owned by the Network
     bool own_relay_ = false;
     int create_tries_ = 0;
+    int redirects_ = 0;
+    static constexpr int kMaxRedirects = 3;
     std::string quick_name_;
 };
 

@@ -5,11 +5,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/net/discovery.h"
 #include "platform/net/relay.h"
+#include "relay/redis_directory.h"
 #include "vocabulary/vocabulary.h"
 
 namespace {
@@ -26,6 +28,11 @@ const char* kUsage =
     "  --max-peers N       connected games at most (default and most 4095)\n"
     "  --rate N            messages per second a game may send on average (default 400)\n"
     "  --stats S           print the figures every S seconds (default 0 = never)\n"
+    "  --directory URL     share rooms with other relays through a Redis room directory,\n"
+    "                      redis://host:port (default: none, this relay alone)\n"
+    "  --advertise H:P     this relay's address as games reach it, for the directory\n"
+    "                      (default: the --bind address and the port)\n"
+    "  --timeout S         drop a game whose packets go unanswered this long (default 8)\n"
     "  --quiet             do not log refused packets\n"
     "  --help              this text\n";
 
@@ -46,6 +53,7 @@ int main(int argc, char** argv) {
     net::RelayOptions o;
     unsigned stats_every = 0;
     bool quiet = false;
+    std::string directory_url, advertise;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -71,6 +79,20 @@ int main(int argc, char** argv) {
             o.limits.message_burst = 2.0 * o.limits.messages_per_second;
         } else if (a == "--stats") {
             ok = number<unsigned>(v, stats_every, 0, 86400);
+        } else if (a == "--timeout") {
+            unsigned secs = 0;
+            ok = number<unsigned>(v, secs, 1, 600);
+            o.peer_timeout_ms = secs * 1000;
+        } else if (a == "--directory") {
+            directory_url = v;
+            std::string h;
+            int p = 0;
+            ok = relay::parse_redis_url(directory_url, h, p);
+        } else if (a == "--advertise") {
+            advertise = v;
+            std::string h;
+            std::uint16_t p = 0;
+            ok = net::parse_relay_address(advertise, h, p) && advertise.find(':') != std::string::npos;
         } else {
             std::fprintf(stderr, "skelvarion-relay: unknown option %s\n%s", argv[i], kUsage);
             return 2;
@@ -86,6 +108,18 @@ int main(int argc, char** argv) {
     for (std::string_view c : vocab::call::all) o.rules.calls.emplace(c);
     for (std::string_view map : vocab::templ::maps) o.rules.room_objects.emplace(map);
     if (quiet) o.log = [](const std::string&) {};
+    std::shared_ptr<relay::RedisDirectory> directory;
+    if (!directory_url.empty()) {
+        if (advertise.empty() && o.bind == "0.0.0.0") {
+            std::fprintf(stderr, "skelvarion-relay: --directory needs --advertise HOST:PORT (the address games reach "
+                                 "this relay at) when listening on every address\n");
+            return 2;
+        }
+        relay::DirectoryOptions d;
+        relay::parse_redis_url(directory_url, d.host, d.port);
+        directory = std::make_shared<relay::RedisDirectory>(d);
+        o.directory = directory;
+    }
 
     net::Relay relay;
     std::string error;
@@ -95,6 +129,10 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
+    if (directory) {
+        directory->set_address(advertise.empty() ? o.bind + ":" + std::to_string(relay.port()) : advertise);
+        std::fprintf(stderr, "skelvarion-relay: sharing rooms through %s\n", directory_url.c_str());
+    }
     std::fprintf(stderr, "skelvarion-relay: listening on %s:%u\n", o.bind.c_str(), unsigned(relay.port()));
     auto next_stats = std::chrono::steady_clock::now() + std::chrono::seconds(stats_every);
     while (!g_stop) {
@@ -102,9 +140,12 @@ int main(int argc, char** argv) {
         if (stats_every && std::chrono::steady_clock::now() >= next_stats) {
             next_stats += std::chrono::seconds(stats_every);
             auto s = relay.stats();
-            std::fprintf(stderr, "skelvarion-relay: peers=%zu rooms=%zu packets=%llu relayed=%llu rejected=%llu refused=%llu\n",
+            std::fprintf(stderr,
+                         "skelvarion-relay: peers=%zu rooms=%zu packets=%llu relayed=%llu redirected=%llu rejected=%llu "
+                         "refused=%llu\n",
                          s.peers, s.room_count, static_cast<unsigned long long>(s.packets_in),
                          static_cast<unsigned long long>(s.rooms.relayed),
+                         static_cast<unsigned long long>(s.rooms.redirects),
                          static_cast<unsigned long long>(s.rooms.rejected_packets),
                          static_cast<unsigned long long>(s.rooms.refused_messages));
         }

@@ -190,6 +190,8 @@ inline constexpr std::string_view des = "des";
 inline constexpr std::string_view destroy_spaceship = "DestroySpaceship";
 inline constexpr std::string_view cccc = "cccc";
 inline constexpr std::string_view viktori1 = "viktori1";
+// The defeat notice: the winner by kills tells the opponent's plane, whose match then ends too.
+inline constexpr std::string_view poraz1 = "poraz1";
 inline constexpr std::string_view skriv = "skriv";
 inline constexpr std::string_view pray = "pray";
 inline constexpr std::string_view destroy = "destroy";
@@ -242,8 +244,8 @@ std::vector<std::string> networked();
 
 namespace call {
 // Every remote call of the game, in the order listed above.
-inline constexpr std::array<std::string_view, 9> all = {spaw, des, destroy_spaceship, cccc, viktori1,
-                                                        skriv, pray, destroy, unis};
+inline constexpr std::array<std::string_view, 10> all = {spaw, des, destroy_spaceship, cccc, viktori1,
+                                                         skriv, pray, destroy, unis, poraz1};
 }  // namespace call
 
 }  // namespace sk::vocab

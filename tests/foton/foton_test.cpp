@@ -3,12 +3,21 @@
 // of a networked match flown by the computer pilot on both sides. Waits are bounded by frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "app/autopilot.h"
 #include "lossy_link.h"
@@ -21,6 +30,7 @@
 #include "platform/net/network.h"
 #include "platform/net/relay.h"
 #include "platform/store/store.h"
+#include "relay/redis_directory.h"
 #include "vocabulary/vocabulary.h"
 
 namespace sk {
@@ -94,6 +104,12 @@ protected:
     std::vector<Game*> games;
 
     void SetUp() override {
+        net::RelayOptions o = relay_options();
+        std::string error;
+        ASSERT_TRUE(relay.start(o, error)) << error;
+        address = "127.0.0.1:" + std::to_string(relay.port());
+    }
+    static net::RelayOptions relay_options() {
         net::RelayOptions o;
         o.bind = "127.0.0.1";
         o.port = 0;
@@ -105,12 +121,12 @@ protected:
         for (const std::string& t : vocab::templ::networked()) o.rules.templates.insert(t);
         for (std::string_view c : vocab::call::all) o.rules.calls.emplace(c);
         for (std::string_view map : vocab::templ::maps) o.rules.room_objects.emplace(map);
-        std::string error;
-        ASSERT_TRUE(relay.start(o, error)) << error;
-        address = "127.0.0.1:" + std::to_string(relay.port());
+        return o;
     }
+    std::vector<net::Relay*> more_relays;  // serviced with the first
     void round() {
         if (relay.running() && !relay_down) relay.service(0);
+        for (net::Relay* r : more_relays) r->service(0);
         for (Game* g : games) g->step();
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
@@ -373,6 +389,266 @@ TEST_P(Match, AutopilotsPlayANetworkedMatchToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Links, Match, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("Lossy") : std::string("Clean"); });
+
+// A victory by kills: at rank 0 the host needs four hits, the guest (rank 10) thirty-five. The
+// host's fourth hit wins it the match before the guest has lost its fourth life, and the guest's
+// match must end too, as a defeat: both reach "ranks", neither books a rank.
+class ByKills : public Friends, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ByKills, TheVictoryOnOneSideIsTheDefeatOnTheOther) {
+    const bool lossy = GetParam();
+    Game host(lossy ? 55 : 51, address, 4, 0), guest(lossy ? 56 : 52, address, 0, 10);
+    games = {&host, &guest};
+    if (lossy)
+        for (Game* g : games)
+            g->screen().link_filter = [&host, g](std::unique_ptr<net::Transport> t) {
+                return std::unique_ptr<net::Transport>(
+                    std::make_unique<testing::LossyLink>(std::move(t), std::uint64_t(g == &host ? 17 : 19)));
+            };
+    host.screen().host();
+    ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
+    guest.type(host.screen().code);
+    ASSERT_TRUE(until([&] { return host.in_match() && guest.in_match(); }));
+    host.flying = guest.flying = true;
+    bool host_by_kills = false, host_lost = false, guest_won = false, guest_lost = false;
+    int guest_deaths = 0;  // the most it had before its match ended
+    auto ended = [&] {
+        if (match::target* t = host.rules()) {
+            host_by_kills = host_by_kills || t->c == -1;
+            host_lost = host_lost || t->defeated();
+        }
+        if (match::target* t = guest.rules()) {
+            guest_won = guest_won || t->won();
+            guest_lost = guest_lost || t->defeated();
+            guest_deaths = std::max(guest_deaths, t->a);
+        }
+        return host.at_ranks() && guest.at_ranks();
+    };
+    ASSERT_TRUE(until(ended, 60 * 60 * 10))
+        << "no end within ten minutes of match time: " << host_by_kills << host_lost << guest_won << guest_lost;
+    EXPECT_TRUE(host_by_kills);
+    EXPECT_FALSE(host_lost);
+    EXPECT_TRUE(guest_lost);
+    EXPECT_FALSE(guest_won);
+    EXPECT_LT(guest_deaths, match::target::kNetworkedLives);  // the notice ended it, not its own lives
+    for (Game* g : games) {
+        const Store& s = g->engine.store();
+        EXPECT_EQ(s.get_int(vocab::key::rank1), 0);
+        EXPECT_EQ(s.get_int(vocab::key::rank2), 0);
+        EXPECT_EQ(s.get_int(vocab::key::rankplus), 0);
+        EXPECT_EQ(s.get_int(vocab::key::nagrada), 0);
+    }
+    EXPECT_EQ(host.engine.store().get_int(vocab::key::rank), 0);
+    EXPECT_EQ(guest.engine.store().get_int(vocab::key::rank), 10);
+    EXPECT_EQ(relay.stats().refused(net::Refusal::UnknownCall), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ByKills, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? std::string("Lossy") : std::string("Clean"); });
+
+}  // namespace
+}  // namespace sk
+
+// ---------------------------------------------------------------- past one relay
+
+namespace sk {
+namespace {
+
+// A redis-server of the test's own, on a free loopback port, in a temporary folder that goes
+// with it. `why` says what is missing when it cannot start.
+class RedisServer {
+public:
+    ~RedisServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    bool start(std::string& why) {
+        const char* candidates[] = {"/usr/bin/redis-server", "/usr/local/bin/redis-server", "/usr/sbin/redis-server"};
+        std::string exe;
+        for (const char* c : candidates)
+            if (::access(c, X_OK) == 0) exe = c;
+        if (exe.empty()) {
+            why = "redis-server is not installed (scripts/install-deps.sh installs it)";
+            return false;
+        }
+        port_ = free_port();
+        char tmpl[] = "/tmp/skv-redis-XXXXXX";
+        if (!::mkdtemp(tmpl)) {
+            why = "no temporary folder";
+            return false;
+        }
+        dir_ = tmpl;
+        const std::string port = std::to_string(port_), log = dir_ + "/redis.log";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // not left behind by a test that crashed
+            ::execl(exe.c_str(), exe.c_str(), "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "",
+                    "--appendonly", "no", "--dir", dir_.c_str(), "--logfile", log.c_str(), "--daemonize", "no",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 500; ++i) {
+            if (ping()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        why = "redis-server did not start";
+        return false;
+    }
+    std::uint16_t port() const { return port_; }
+    // A TCP port nothing listens on (bound for a moment, then let go).
+    static std::uint16_t free_port() {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        ::close(fd);
+        return ntohs(a.sin_port);
+    }
+
+private:
+    bool ping() const {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port_);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::write(fd, "PING\r\n", 6) == 6;
+        char buf[16] = {};
+        ok = ok && ::read(fd, buf, sizeof buf - 1) > 0 && std::string(buf).rfind("+PONG", 0) == 0;
+        ::close(fd);
+        return ok;
+    }
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+    std::string dir_;
+};
+
+// Two relays sharing one directory; the fixture's own relay stays out of it.
+class Shared : public Friends {
+protected:
+    RedisServer redis;
+    net::Relay relay_a, relay_b;
+    std::string address_a, address_b;
+    std::vector<std::string> log;
+
+    void start_relay(net::Relay& r, std::string& addr, std::uint16_t redis_port) {
+        net::RelayOptions o = relay_options();
+        relay::DirectoryOptions d;
+        d.port = redis_port;
+        d.log = [this](const std::string& line) { log.push_back(line); };
+        auto dir = std::make_shared<relay::RedisDirectory>(d);
+        o.directory = dir;
+        std::string error;
+        ASSERT_TRUE(r.start(o, error)) << error;
+        addr = "127.0.0.1:" + std::to_string(r.port());
+        dir->set_address(addr);
+        more_relays.push_back(&r);
+    }
+    void SetUp() override {
+        Friends::SetUp();
+        std::string why;
+        if (!redis.start(why)) GTEST_SKIP() << why;
+        start_relay(relay_a, address_a, redis.port());
+        start_relay(relay_b, address_b, redis.port());
+    }
+};
+
+TEST_F(Shared, AFriendAskingAnotherRelayIsSentToTheRoomsRelay) {
+    Game host(61, address_a, 2), guest(62, address_b, 5);
+    games = {&host, &guest};
+    host.screen().host();
+    ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
+    const std::string code = host.screen().code;
+    guest.type(code);
+    ASSERT_TRUE(until([&] { return host.in_match() && guest.in_match(); }));
+    EXPECT_EQ(guest.net().room_name(), code);
+    EXPECT_EQ(relay_b.stats().rooms.redirects, 1u);
+    EXPECT_EQ(relay_a.stats().room_count, 1u);
+    EXPECT_EQ(relay_b.stats().room_count, 0u);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Shared, QuickMatchesOnTwoRelaysPairUp) {
+    Game a(63, address_a, 0), b(64, address_b, 3);
+    games = {&a, &b};
+    a.screen().quick();
+    ASSERT_TRUE(until([&] { return a.screen().phase == foton::Phase::Waiting; }));
+    b.screen().quick();
+    ASSERT_TRUE(until([&] { return a.in_match() && b.in_match(); }));
+    EXPECT_EQ(a.net().room_name(), b.net().room_name());
+    EXPECT_EQ(relay_b.stats().rooms.redirects, 1u);
+    // Both are in: the room waits for nobody, on this relay or any other.
+    EXPECT_EQ(relay_a.stats().room_count, 1u);
+    Game c(65, address_b, 1);
+    games.push_back(&c);
+    c.screen().quick();
+    ASSERT_TRUE(until([&] { return c.screen().phase == foton::Phase::Waiting; }));
+    EXPECT_EQ(relay_b.stats().room_count, 1u);  // opened its own
+}
+
+// A room code another relay holds is not handed out twice, and a room that empties leaves the
+// directory: the code is free again for anyone.
+TEST_F(Shared, ACodeIsHeldByOneRelayAtATime) {
+    Game first(66, address_a, 0), second(67, address_b, 0);
+    games = {&first, &second};
+    first.screen().host();
+    ASSERT_TRUE(until([&] { return first.screen().phase == foton::Phase::Waiting; }));
+    const std::string code = first.screen().code;
+    // The second host draws the same code first (before it reaches its relay), and must take
+    // another.
+    second.screen().host();
+    second.screen().code = code;
+    ASSERT_TRUE(until([&] { return second.screen().phase == foton::Phase::Waiting; }));
+    EXPECT_NE(second.screen().code, code);
+    first.screen().cancel();
+    Game third(68, address_b, 0);
+    games = {&second, &third};
+    for (int i = 0; i < 30; ++i) round();
+    third.type(code);
+    ASSERT_TRUE(until([&] { return third.screen().mode == foton::Mode::Failed; }));
+    EXPECT_NE(third.screen().message.find("No room has the code"), std::string::npos) << third.screen().message;
+}
+
+// No directory at the address given: the relay says so once and serves its own rooms alone.
+TEST_F(Friends, ARelayWhoseDirectoryIsDownGoesOnAlone) {
+    std::vector<std::string> lines;
+    relay::DirectoryOptions d;
+    d.port = RedisServer::free_port();
+    d.log = [&lines](const std::string& line) { lines.push_back(line); };
+    auto dir = std::make_shared<relay::RedisDirectory>(d);
+    net::RelayOptions o = relay_options();
+    o.directory = dir;
+    net::Relay alone;
+    std::string error;
+    ASSERT_TRUE(alone.start(o, error)) << error;
+    const std::string at = "127.0.0.1:" + std::to_string(alone.port());
+    dir->set_address(at);
+    more_relays.push_back(&alone);
+    for (int pair = 0; pair < 2; ++pair) {
+        Game host(71 + 2 * pair, at, 2), guest(72 + 2 * pair, at, 5);
+        games = {&host, &guest};
+        host.screen().host();
+        ASSERT_TRUE(until([&] { return host.screen().phase == foton::Phase::Waiting; }));
+        guest.type(host.screen().code);
+        ASSERT_TRUE(until([&] { return host.in_match() && guest.in_match(); }));
+        Game quick1(81 + 2 * pair, at, 0), quick2(82 + 2 * pair, at, 1);
+        games = {&host, &guest, &quick1, &quick2};
+        quick1.screen().quick();
+        ASSERT_TRUE(until([&] { return quick1.screen().phase == foton::Phase::Waiting; }));
+        quick2.screen().quick();
+        ASSERT_TRUE(until([&] { return quick1.in_match() && quick2.in_match(); }));
+        games.clear();
+    }
+    EXPECT_FALSE(dir->reachable());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("does not answer"), std::string::npos) << lines[0];
+}
 
 }  // namespace
 }  // namespace sk

@@ -56,6 +56,7 @@ public:
             queue(in_, std::move(p), reliable, last_in_);
         }
     }
+    void flush() override { inner_->flush(); }
     std::uint64_t dropped = 0;
 
 private:

@@ -371,6 +371,37 @@ TEST_F(Match, AHealthPickupNeverUndoesTheVictoryNotice) {
     EXPECT_FALSE(net().connected());
 }
 
+// The opponent won by kills: its notice ends this side's match as a defeat (no respawn, the
+// defeat screen, the disconnect six seconds later); a match already won stays won.
+TEST_F(Match, TheDefeatNoticeEndsTheMatchAsADefeat) {
+    start({.solo = 0});
+    shoot_down();
+    step();
+    call(vocab::call::poraz1);
+    step();
+    ASSERT_EQ(rules->a, -1);
+    const float lost = rules->tim1;
+    EXPECT_NE(drawn("defeat"), nullptr);
+    EXPECT_FALSE(rules->won());
+    run_until(lost, 5.95f);
+    EXPECT_TRUE(net().connected());
+    EXPECT_EQ(rules->b, 0);  // no respawn after the notice
+    run_until(lost, 6.05f);
+    EXPECT_FALSE(net().connected());
+}
+
+TEST_F(Match, TheDefeatNoticeAfterAVictoryChangesNothing) {
+    start({.solo = 0});
+    for (int i = 0; i < rules->ran; ++i) score();
+    step();
+    ASSERT_EQ(rules->c, -1);
+    call(vocab::call::poraz1);
+    step();
+    EXPECT_EQ(rules->a, 0);
+    EXPECT_TRUE(rules->won());
+    EXPECT_EQ(drawn("defeat"), nullptr);
+}
+
 TEST_F(Match, EachSkullPickupStoresTheRankPlusOneAtOnce) {
     engine.store().set_int(vocab::key::skul, 100);
     start({.rank = 5});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "net_helpers.h"
@@ -106,8 +107,9 @@ TEST_F(Linked, ASpawnAppearsOnBothAndOnlyTheOwnersCopyIsMine) {
     EXPECT_EQ(vb->owner(), a.net().local_player());
     EXPECT_TRUE(va->is_mine());
     EXPECT_FALSE(vb->is_mine());
-    EXPECT_EQ(theirs->position(), mine->position());
-    EXPECT_EQ(theirs->rotation(), mine->rotation());
+    // Where the owner has it, to the pose's precision on the wire (its first pose followed the spawn).
+    EXPECT_LE(glm::length(theirs->position() - mine->position()), kPoseStep);
+    EXPECT_GT(std::fabs(glm::dot(glm::normalize(theirs->rotation()), mine->rotation())), 0.99999f);
     // The copy's components found its identity, already someone else's, when they were created.
     auto* rec = theirs->get<Recorder>();
     EXPECT_EQ(rec->view_at_awake, vb);
@@ -741,7 +743,7 @@ TEST_P(Hostile, PacketIsDroppedAndCounted) {
 INSTANTIATE_TEST_SUITE_P(
     Packets, Hostile,
     ::testing::Values(
-        HostileCase{"Garbage", [](PlayerId, PlayerId, ViewId) { return std::vector<std::uint8_t>{1, 200, 3, 4}; },
+        HostileCase{"Garbage", [](PlayerId, PlayerId, ViewId) { return std::vector<std::uint8_t>{kProtocolVersion, 200, 3, 4}; },
                     &NetStats::rejected_packets},
         HostileCase{"Truncated",
                     [](PlayerId a, PlayerId, ViewId v) {
@@ -788,6 +790,9 @@ INSTANTIATE_TEST_SUITE_P(
                     &NetStats::refused_messages},
         HostileCase{"KnownPlayerJoinsAgain",
                     [](PlayerId a, PlayerId, ViewId) { return encode(PlayerJoined{a}); },
+                    &NetStats::refused_messages},
+        HostileCase{"UnaskedRedirect",
+                    [](PlayerId, PlayerId, ViewId) { return encode(Redirect{"friends", "10.6.6.6:47810"}); },
                     &NetStats::refused_messages},
         HostileCase{"ARequestFromTheServer",
                     [](PlayerId, PlayerId, ViewId) { return encode(JoinRequest{"x", JoinMode::Create, 0}); },

@@ -2,6 +2,7 @@
 // peer sends gets past decode half-read.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -43,7 +44,10 @@ std::vector<Sample> samples() {
                   std::string("čaj ☕"), Vec3(1, 2, 3)}}},
         {"RpcLongestString", Rpc{1, 1u << kViewOwnerShift | 1u, Target::Others, std::string(kMaxName, 'n'),
                                  Args{std::string(kMaxStringArg, 'x')}}},
-        {"Sync", Sync{3, make_view_id(3, 4), 0xfffffffeu, 123456789u, Vec3(-1.0f, 0.0f, 1e6f), turned}},
+        // Poses as a receiver has them (in the wire's steps): in range, and beyond it as floats.
+        {"Sync", quantised(Sync{3, make_view_id(3, 4), 0xfffeu, 123456789u, Vec3(-1.5f, 0.0f, 1e5f), turned})},
+        {"Redirect", Redirect{"4711", "relay-2.example.org:47811"}},
+        {"SyncFarOut", quantised(Sync{3, make_view_id(3, 4), 7, 0xffffffffu, Vec3(-1.0f, 0.0f, 1e6f), turned})},
     };
 }
 
@@ -154,7 +158,7 @@ std::vector<Bad> bad_packets() {
     std::vector<Bad> v;
     v.push_back({"Empty", {}, DecodeError::Empty});
     v.push_back({"OnlyVersion", {kProtocolVersion}, DecodeError::Truncated});
-    v.push_back({"UnknownKind", head(10), DecodeError::UnknownKind});
+    v.push_back({"UnknownKind", head(11), DecodeError::UnknownKind});
     v.push_back({"KindFF", head(255), DecodeError::UnknownKind});
     v.push_back({"Oversized", Bytes(kMaxPacket + 1, 0), DecodeError::TooLarge});
     v.push_back({"EmptyName", join_named(""), DecodeError::BadString});
@@ -259,6 +263,42 @@ std::vector<Bad> bad_packets() {
         u32(b, 1);
         v.push_back({"SyncWithoutPose", b, DecodeError::Truncated});
     }
+    // The packed pose: only the forms an encoder writes.
+    auto pose = [](std::uint8_t form, const Bytes& position, std::array<std::int16_t, 4> rotation) {
+        Bytes b = head(kSync);
+        u16(b, 1);
+        u32(b, make_view_id(1, 1));
+        u16(b, 5);
+        u32(b, 1000);
+        b.push_back(form);
+        b.insert(b.end(), position.begin(), position.end());
+        for (std::int16_t c : rotation) u16(b, static_cast<std::uint16_t>(c));
+        return b;
+    };
+    const Bytes steps{1, 0, 0, 2, 0, 0, 3, 0, 0};
+    const std::array<std::int16_t, 4> unit{32767, 0, 0, 0};
+    v.push_back({"SyncPacked", pose(0, steps, unit), DecodeError::None});
+    v.push_back({"SyncUnknownForm", pose(2, steps, unit), DecodeError::BadValue});
+    v.push_back({"SyncLowestStep", pose(0, {0, 0, 0x80, 0, 0, 0, 0, 0, 0}, unit), DecodeError::BadValue});
+    {
+        Bytes near;
+        f32(near, 10.0f); f32(near, 20.0f); f32(near, 30.0f);
+        v.push_back({"SyncFloatsWithinSteps", pose(1, near, unit), DecodeError::BadValue});
+        Bytes far;
+        f32(far, 10.0f); f32(far, 2e5f); f32(far, 30.0f);
+        v.push_back({"SyncFloatsBeyondSteps", pose(1, far, unit), DecodeError::None});
+        Bytes nan_far;
+        f32(nan_far, nan); f32(nan_far, 2e5f); f32(nan_far, 30.0f);
+        v.push_back({"SyncNaNBeyondSteps", pose(1, nan_far, unit), DecodeError::BadValue});
+    }
+    v.push_back({"SyncRotationMinus32768", pose(0, steps, {-32768, 0, 0, 0}), DecodeError::BadValue});
+    v.push_back({"SyncZeroRotation", pose(0, steps, {0, 0, 0, 0}), DecodeError::BadValue});
+    v.push_back({"SyncShortRotation", pose(0, steps, {16000, 0, 0, 0}), DecodeError::BadValue});
+    {
+        Bytes cut = pose(0, steps, unit);
+        cut.pop_back();
+        v.push_back({"SyncCutInRotation", cut, DecodeError::Truncated});
+    }
     return v;
 }
 
@@ -267,11 +307,42 @@ class Malformed : public ::testing::TestWithParam<Bad> {};
 TEST_P(Malformed, IsRejectedForItsReasonAndLeavesTheOutputAlone) {
     Message out = PlayerJoined{42};
     EXPECT_EQ(decode(GetParam().packet, out), GetParam().expected);
+    if (GetParam().expected == DecodeError::None) {  // a well-formed neighbour of the bad ones
+        EXPECT_EQ(encode(out), GetParam().packet);
+        return;
+    }
     EXPECT_EQ(out, Message(PlayerJoined{42}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Packets, Malformed, ::testing::ValuesIn(bad_packets()),
                          [](const auto& p) { return p.param.name; });
+
+// ---------------------------------------------------------------- the packed pose
+
+// Any pose a game sends arrives within half a step of where it was and turned by a hair, in a
+// packet of 32 bytes; what arrives is sent on unchanged (the relay passes poses on as decoded).
+TEST(Pose, ArrivesWithinHalfAStepAndReencodesUnchanged) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coord(-kPoseRange, kPoseRange), unit(-1.0f, 1.0f);
+    for (int i = 0; i < 5000; ++i) {
+        Quat q(unit(rng), unit(rng), unit(rng), unit(rng));
+        if (glm::length(q) < 0.01f) continue;
+        // Some not normalised: the engine's rotations drift a little from unit length.
+        if (i % 3 == 0) q = glm::normalize(q);
+        const float scale = i % 4 == 0 ? 1.0f : 0.001f;  // most poses near the map, some far out
+        Sync s{1, make_view_id(1, 1), std::uint16_t(i), std::uint32_t(i * 50), Vec3(coord(rng), coord(rng), coord(rng)) * scale, q};
+        Bytes packet = encode(s);
+        ASSERT_EQ(packet.size(), 32u);
+        Message back;
+        ASSERT_EQ(decode(packet, back), DecodeError::None);
+        const Sync& got = std::get<Sync>(back);
+        EXPECT_EQ(got, quantised(s));
+        for (int k = 0; k < 3; ++k) EXPECT_LE(std::fabs(got.position[k] - s.position[k]), kPoseStep / 2.0f);
+        const float dot = std::fabs(glm::dot(glm::normalize(got.rotation), glm::normalize(s.rotation)));
+        EXPECT_GT(dot, 0.99999f);  // within about half a degree
+        EXPECT_EQ(encode(back), packet);
+    }
+}
 
 // ---------------------------------------------------------------- what we refuse to send
 

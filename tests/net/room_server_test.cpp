@@ -2,6 +2,9 @@
 // the limits that keep a flooding client from growing it without end.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/net/room_server.h"
@@ -91,6 +94,91 @@ TEST_F(Server, ALeaversObjectsAndBufferedCallsLeaveWithIt) {
     ASSERT_FALSE(a.got.empty());
     ASSERT_TRUE(std::holds_alternative<PlayerLeft>(a.got.back()));
     EXPECT_EQ(std::get<PlayerLeft>(a.got.back()).master, 1);
+}
+
+}  // namespace
+}  // namespace sk::net
+
+// ---------------------------------------------------------------- a directory shared with other relays
+
+namespace sk::net {
+namespace {
+
+// Another relay holds "far" and has a quick room waiting; this one learns of its own rooms.
+struct FakeDirectory : RoomDirectory {
+    std::map<std::string, std::string> elsewhere{{"far", "10.0.0.2:47810"}};
+    std::string quick_elsewhere;
+    std::set<std::string> claimed, waiting, released;
+    bool claim(const std::string& room) override {
+        if (elsewhere.count(room)) return false;
+        claimed.insert(room);
+        return true;
+    }
+    std::string locate(const std::string& room) override {
+        auto it = elsewhere.find(room);
+        return it == elsewhere.end() ? std::string() : it->second;
+    }
+    std::string waiting_quick() override { return quick_elsewhere; }
+    void set_waiting(const std::string& room, bool w) override {
+        if (w) waiting.insert(room);
+        else waiting.erase(room);
+    }
+    void release(const std::string& room) override { released.insert(room); }
+};
+
+class Shared : public Server {
+protected:
+    FakeDirectory dir;
+    Client c;
+    void SetUp() override {
+        server.set_directory(&dir);
+        add(a);
+        add(b);
+        add(c);
+    }
+    const Message& last(const Client& x) const { return x.got.back(); }
+};
+
+TEST_F(Shared, ARoomHeldElsewhereIsARedirectThereForEveryWayOfJoining) {
+    for (JoinMode mode : {JoinMode::Join, JoinMode::JoinOrCreate}) {
+        say(a, JoinRequest{"far", mode, 0});
+        ASSERT_TRUE(std::holds_alternative<Redirect>(last(a))) << int(mode);
+        EXPECT_EQ(std::get<Redirect>(last(a)), (Redirect{"far", "10.0.0.2:47810"}));
+    }
+    // Opening a room by a name another relay holds is refused as taken.
+    say(a, JoinRequest{"far", JoinMode::Create, 0});
+    ASSERT_TRUE(std::holds_alternative<JoinFailed>(last(a)));
+    EXPECT_EQ(std::get<JoinFailed>(last(a)).reason, JoinRefusal::Exists);
+    EXPECT_EQ(server.room_count(), 0u);
+    EXPECT_EQ(server.stats().redirects, 2u);
+    // A name nobody holds is not found, as on a relay alone.
+    say(a, JoinRequest{"nowhere", JoinMode::Join, 0});
+    EXPECT_EQ(std::get<JoinFailed>(last(a)).reason, JoinRefusal::NotFound);
+}
+
+TEST_F(Shared, AQuickMatchTakesAWaitingRoomHereFirstThenOneElsewhereThenOpensOne) {
+    dir.quick_elsewhere = "10.0.0.3:47810";
+    say(a, JoinRequest{"q-a", JoinMode::QuickMatch, 2});
+    ASSERT_TRUE(std::holds_alternative<Redirect>(last(a)));
+    EXPECT_EQ(std::get<Redirect>(last(a)).relay, "10.0.0.3:47810");
+    dir.quick_elsewhere.clear();
+    say(a, JoinRequest{"q-a", JoinMode::QuickMatch, 2});
+    ASSERT_TRUE(std::holds_alternative<Joined>(last(a)));
+    EXPECT_EQ(dir.claimed, (std::set<std::string>{"q-a"}));
+    EXPECT_EQ(dir.waiting, (std::set<std::string>{"q-a"}));
+    dir.quick_elsewhere = "10.0.0.3:47810";  // one waits elsewhere too, but ours comes first
+    say(b, JoinRequest{"q-b", JoinMode::QuickMatch, 2});
+    ASSERT_TRUE(std::holds_alternative<Joined>(last(b)));
+    EXPECT_EQ(std::get<Joined>(last(b)).room, "q-a");
+    EXPECT_TRUE(dir.waiting.empty());  // full: it waits for nobody any more
+    server.remove_client(a.id);
+    server.remove_client(b.id);
+    EXPECT_EQ(dir.released, (std::set<std::string>{"q-a"}));
+}
+
+TEST_F(Shared, ARedirectFromAClientIsRefused) {
+    say(c, JoinRequest{"here", JoinMode::Create, 0});
+    EXPECT_EQ(server.receive(c.id, encode(Redirect{"here", "10.6.6.6:1"})), Refusal::ServerOnly);
 }
 
 }  // namespace

@@ -200,14 +200,16 @@ TEST_F(Relayed, AHostilePeerIsRefusedAndTheOthersPlayOn) {
     c.net().create_room("2");
     ASSERT_TRUE(until([&] { return a.net().in_room() && c.net().in_room(); }));
     rogue.send(encode(JoinRequest{"1", JoinMode::Join, 0}), true);
+    rogue.flush();
     Object* plane = a.net().spawn("plane", Vec3(7, 7, 7), q0());
     ASSERT_TRUE(until([&] { return a.net().players().size() == 2; }));
     const ViewId id = plane->get<NetworkView>()->id();
 
-    rogue.send(std::vector<std::uint8_t>{1, 250, 1, 2, 3}, true);
+    rogue.send(std::vector<std::uint8_t>{kProtocolVersion, 250, 1, 2, 3}, true);
     rogue.send(encode(Sync{1, id, 1000, 0, Vec3(-1, -1, -1), q0()}), false);
     rogue.send(encode(Destroy{1, id}), true);
     for (int i = 0; i < 3000; ++i) rogue.send(encode(Rpc{1, id, Target::Others, "ping", {}}), true);
+    rogue.flush();
     b.net().set_transport(std::make_unique<EnetTransport>(options()));
     b.net().connect();
     ASSERT_TRUE(until([&] { return b.net().connected(); }));

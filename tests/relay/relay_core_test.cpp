@@ -119,7 +119,7 @@ TEST_P(Hostile, IsRefusedCountedAndLoggedOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Packets, Hostile,
     ::testing::Values(
-        HostileCase{"Garbage", [] { return std::vector<std::uint8_t>{1, 8, 0xff, 0xff}; }, Refusal::Malformed},
+        HostileCase{"Garbage", [] { return std::vector<std::uint8_t>{kProtocolVersion, 8, 0xff, 0xff}; }, Refusal::Malformed},
         HostileCase{"Empty", [] { return std::vector<std::uint8_t>{}; }, Refusal::Malformed},
         HostileCase{"UnknownKind", [] { return std::vector<std::uint8_t>{kProtocolVersion, 77, 0}; },
                     Refusal::UnknownKind},
@@ -148,7 +148,7 @@ TEST_F(Core, AFloodIsCutAtTheRateLimitAndTheRoomGoesOn) {
     const ViewId plane = make_view_id(2, 1);
     std::size_t passed = 0;
     // Ten thousand poses within one second of the relay's clock.
-    for (std::uint32_t i = 1; i <= 10000; ++i)
+    for (std::uint16_t i = 1; i <= 10000; ++i)
         passed += core.on_packet(b.id, encode(Sync{0, plane, i, 0, Vec3(0), Quat(1, 0, 0, 0)}), now + i * 1e-4) ==
                   Refusal::None;
     now += 1.0;

@@ -380,6 +380,7 @@ void Engine::step(float real_dt) {
         one_shots_.swap(live);
     }
     audio_->update(real_dt);
+    for (std::size_t i = 0; i < frame_ends_.size(); ++i) frame_ends_[i]();
     ++time_.frame;
 }
 

@@ -10,7 +10,8 @@
 //   5. update, 6. late_update, 7. the GUI pass (on_gui), over the components that existed and had
 //      started when the phase began (a component created during a frame first runs the next frame);
 //   8. end of frame: destroyed objects go, then a requested scene load happens (stored keys written
-//      during the frame are already stored, so the next scene reads them).
+//      during the frame are already stored, so the next scene reads them); last, the frame-end
+//      hooks (the network sends what the frame produced).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -185,6 +186,9 @@ public:
     using Poller = std::function<void()>;
     int add_poller(Poller p);
     void remove_poller(int id);
+    // Called at the very end of every frame, after the destroyed objects went and a scene load:
+    // for what a frame produced to leave at once (the network sends a frame's messages together).
+    void add_frame_end(Poller p) { frame_ends_.push_back(std::move(p)); }
     bool quit_requested() const { return quit_; }
     void request_quit() { quit_ = true; }
 
@@ -259,6 +263,7 @@ private:
     bool components_dirty_ = false;
     int next_poller_ = 1;
     std::vector<std::pair<int, Poller>> pollers_;
+    std::vector<Poller> frame_ends_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> registries_;
 };
 

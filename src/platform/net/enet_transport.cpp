@@ -74,6 +74,9 @@ void EnetTransport::connect() {
     address.port = options_.port;
     impl_->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
     if (!impl_->host) return close("cannot open a network socket");
+    // Each datagram packed by ENet's range coder (when that makes it smaller): a tenth off a
+    // match's traffic, for about a microsecond a datagram. The relay does the same.
+    enet_host_compress_with_range_coder(impl_->host);
     impl_->host->maximumPacketSize = kMaxPacket;
     impl_->peer = enet_host_connect(impl_->host, &address, kChannels, 0);
     if (!impl_->peer) return close("cannot reach the relay");
@@ -84,8 +87,20 @@ void EnetTransport::connect() {
     enet_host_flush(impl_->host);
 }
 
+EnetTransport::Wire EnetTransport::wire() const {
+    Wire w = wire_;
+    if (const ENetHost* h = impl_->host) {
+        w.bytes_sent += h->totalSentData;
+        w.datagrams_sent += h->totalSentPackets;
+        w.bytes_received += h->totalReceivedData;
+        w.datagrams_received += h->totalReceivedPackets;
+    }
+    return w;
+}
+
 void EnetTransport::close(std::string why) {
     if (impl_->host) {
+        wire_ = wire();
         enet_host_destroy(impl_->host);  // peers go with their host
         impl_->host = nullptr;
         impl_->peer = nullptr;
@@ -96,6 +111,9 @@ void EnetTransport::close(std::string why) {
 
 void EnetTransport::disconnect() {
     if (impl_->peer && state_ == LinkState::Connected) {
+        // What this frame queued goes first (once: there is no one left to resend it), as it
+        // went at once when each message was sent on its own.
+        enet_host_flush(impl_->host);
         // Tells the relay at once, so the other player sees us leave now rather than at a time-out.
         enet_peer_disconnect_now(impl_->peer, 0);
     }
@@ -146,8 +164,12 @@ void EnetTransport::send(std::span<const std::uint8_t> packet, bool reliable) {
         return;
     }
     bytes_sent_ += packet.size();
-    // Out now rather than at the next frame's service: a frame less of delay.
-    enet_host_flush(impl_->host);
+    // Not out yet: ENet packs everything queued for the relay into as few datagrams as fit,
+    // and `flush` at the end of the frame sends the frame's messages together.
+}
+
+void EnetTransport::flush() {
+    if (impl_->host && state_ == LinkState::Connected) enet_host_flush(impl_->host);
 }
 
 bool EnetTransport::receive(std::vector<std::uint8_t>& packet) {

@@ -39,6 +39,7 @@ public:
     void send(std::span<const std::uint8_t> packet, bool reliable) override;
     bool receive(std::vector<std::uint8_t>& packet) override;
     void service() override;
+    void flush() override;
 
     // Why the link is down, for the player: "" while it is up or was closed by us.
     const std::string& failure() const { return failure_; }
@@ -46,6 +47,12 @@ public:
     std::uint32_t round_trip_ms() const;
     std::uint64_t bytes_sent() const { return bytes_sent_; }
     std::uint64_t bytes_received() const { return bytes_received_; }
+    // What went over the wire as UDP datagrams (ENet's headers, acknowledgements and pings
+    // included; the IP and UDP headers not), since this link was made.
+    struct Wire {
+        std::uint64_t bytes_sent = 0, datagrams_sent = 0, bytes_received = 0, datagrams_received = 0;
+    };
+    Wire wire() const;
 
 private:
     void close(std::string why);
@@ -57,6 +64,7 @@ private:
     std::string failure_;
     std::deque<std::vector<std::uint8_t>> inbox_;
     std::uint64_t bytes_sent_ = 0, bytes_received_ = 0;
+    Wire wire_;  // counts of hosts already closed
 };
 
 // ENet's global set-up, once per process; true when it is ready.

@@ -1,6 +1,7 @@
 #include "platform/net/network.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/engine.h"
@@ -17,6 +18,8 @@ Network& network(Engine& engine) {
     std::shared_ptr<Network> owner(new Network(engine));
     reg.push_back(owner.get());
     engine.add_poller([owner] { owner->poll(); });
+    Network* n = owner.get();
+    engine.add_frame_end([n] { n->flush(); });
     return *owner;
 }
 
@@ -283,6 +286,10 @@ void Network::send_sync(NetworkView& view) {
 
 // ---------------------------------------------------------------- between frames
 
+void Network::flush() {
+    if (Transport* t = link()) t->flush();
+}
+
 void Network::poll() {
     events_.clear();
     events_.swap(pending_);
@@ -346,6 +353,15 @@ void Network::handle(Message& m) {
         on_rpc(*r);
     } else if (auto* y = std::get_if<Sync>(&m)) {
         on_sync(*y);
+    } else if (auto* rd = std::get_if<Redirect>(&m)) {
+        // Only as the answer to our own room request.
+        if (!joining_ || in_room_) {
+            ++stats_.refused_messages;
+            return;
+        }
+        joining_ = false;
+        Event e{EventKind::Redirected, 0, rd->room, JoinRefusal::NotFound, rd->relay};
+        pending_.push_back(std::move(e));
     } else {
         ++stats_.refused_messages;  // a request only a client sends
     }
@@ -427,9 +443,9 @@ void Network::on_rpc(const Rpc& r) {
 
 void Network::on_sync(const Sync& s) {
     NetworkView* v = in_room_ ? find_view(s.view) : nullptr;
-    // Serial numbers compare modulo 2^32, so a long match wraps without freezing the copy.
+    // Serial numbers compare modulo 2^16, so a long match wraps without freezing the copy.
     if (!v || s.sender != v->owner_ || v->is_mine() ||
-        (v->has_remote_ && static_cast<std::int32_t>(s.seq - v->seq_in_) <= 0)) {
+        (v->has_remote_ && static_cast<std::int16_t>(static_cast<std::uint16_t>(s.seq - v->seq_in_)) <= 0)) {
         ++stats_.syncs_dropped;
         return;
     }
@@ -543,7 +559,11 @@ void NetworkView::update() {
 void NetworkView::late_update() {
     if (!networked() || !attached_ || !sync_transform || !is_mine() || !net_->has_peers()) return;
     const double now = engine().time().realtime;
-    if (send_rate <= 0.0f || now - last_send_ < 1.0 / send_rate) return;
+    if (send_rate <= 0.0f) return;
+    // On ticks of the clock shared by every object (the frame at or after each), so the poses
+    // of one device leave in the same frames and so in the same datagrams.
+    const double tick = std::floor(now * double(send_rate) + 1e-6);
+    if (tick <= last_tick_) return;
     Object& o = object();
     Vec3 p = o.position();
     Quat r = o.rotation();
@@ -552,6 +572,7 @@ void NetworkView::late_update() {
     if (!moved && rest_sent_ && now - last_send_ < keepalive) return;
     rest_sent_ = !moved;
     last_send_ = now;
+    last_tick_ = tick;
     sent_pos_ = p;
     sent_rot_ = r;
     net_->send_sync(*this);

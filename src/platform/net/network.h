@@ -49,6 +49,7 @@ enum class EventKind {
     PlayerJoined,    // `player`
     PlayerLeft,      // `player`; their objects are gone from this device
     MasterChanged,   // `player` is the new master client
+    Redirected,      // the room asked for is on the relay `relay` ("host:port", unchecked): ask there
 };
 
 struct Event {
@@ -56,6 +57,7 @@ struct Event {
     PlayerId player = 0;
     std::string room;
     JoinRefusal reason = JoinRefusal::NotFound;
+    std::string relay;  // Redirected: where the room is
 };
 
 // The remote call being run, for a handler that wants its sender or arguments.
@@ -164,6 +166,8 @@ public:
     const NetStats& stats() const { return stats_; }
     // Called by the engine poller at the start of a frame: moves packets and handles them.
     void poll();
+    // Called at the end of every frame: what the frame sent leaves together.
+    void flush();
 
 private:
     friend Network& network(Engine& engine);
@@ -188,7 +192,7 @@ private:
     void forget(NetworkView& view);
     void send_sync(NetworkView& view);
     void emit(EventKind kind, PlayerId player = 0, std::string room = {}, JoinRefusal reason = JoinRefusal::NotFound) {
-        pending_.push_back(Event{kind, player, std::move(room), reason});
+        pending_.push_back(Event{kind, player, std::move(room), reason, {}});
     }
 
     Engine& engine_;
@@ -265,8 +269,8 @@ private:
     ViewId id_ = 0;
     PlayerId owner_ = 0;
     bool attached_ = false;  // belongs to the room we are in
-    std::uint32_t seq_out_ = 0;
-    std::uint32_t seq_in_ = 0;
+    std::uint16_t seq_out_ = 0;
+    std::uint16_t seq_in_ = 0;
     bool has_remote_ = false;
     Vec3 remote_pos_{0.0f};
     Quat remote_rot_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -284,6 +288,7 @@ private:
     double clock_offset_ = 0.0;  // our real time minus the owner's clock, at the quickest arrival
     void interpolate();
     double last_send_ = -1e9;
+    double last_tick_ = -1e18;
     bool rest_sent_ = true;  // the pose last sent shows the object still
     bool destroy_sent_ = false;
     Vec3 sent_pos_{0.0f};

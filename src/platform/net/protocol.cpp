@@ -1,5 +1,6 @@
 #include "platform/net/protocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -68,6 +69,38 @@ bool usable(const Quat& q) {
 }
 bool valid_player(PlayerId p) { return p >= 1 && p <= kMaxPlayerId; }
 
+// ---------------------------------------------------------------- the packed pose
+
+constexpr std::int32_t kMaxStep = (1 << 23) - 1;
+constexpr float kQuatScale = 32767.0f;
+
+// Within the packed range on every axis: sent in steps, else as floats.
+bool packable(Vec3 v) {
+    return std::fabs(v.x) <= kPoseRange && std::fabs(v.y) <= kPoseRange && std::fabs(v.z) <= kPoseRange;
+}
+std::int32_t to_steps(float f) {
+    return static_cast<std::int32_t>(std::clamp(std::lround(f * 64.0f), long(-kMaxStep), long(kMaxStep)));
+}
+float from_steps(std::int32_t n) { return static_cast<float>(n) / 64.0f; }
+
+// A rotation as sent: its four parts within one, the whole near unit length (a quarter of it
+// squared at the least), so that what a receiver decodes is sent again unchanged.
+bool near_unit(const Quat& q) {
+    const float len2 = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+    return std::fabs(q.w) <= 1.0f && std::fabs(q.x) <= 1.0f && std::fabs(q.y) <= 1.0f && std::fabs(q.z) <= 1.0f &&
+           len2 >= 0.25f;
+}
+std::int16_t to_fraction(float f) {
+    return static_cast<std::int16_t>(std::clamp(std::lround(f * kQuatScale), -32767L, 32767L));
+}
+float from_fraction(std::int16_t n) { return static_cast<float>(n) / kQuatScale; }
+// Checked usable by the caller.
+Quat packed_rotation(Quat q) {
+    if (!near_unit(q)) q = glm::normalize(q);
+    return Quat(from_fraction(to_fraction(q.w)), from_fraction(to_fraction(q.x)), from_fraction(to_fraction(q.y)),
+                from_fraction(to_fraction(q.z)));
+}
+
 // ---------------------------------------------------------------- writing
 
 class Writer {
@@ -87,6 +120,11 @@ public:
         u32(v);
     }
     void vec3(Vec3 v) { f32(v.x); f32(v.y); f32(v.z); }
+    void i24(std::int32_t v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 3; ++i) u8(static_cast<std::uint8_t>(u >> (8 * i)));
+    }
+    void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
     void quat(const Quat& q) { f32(q.w); f32(q.x); f32(q.y); f32(q.z); }
     void name(const std::string& s) {  // checked by the caller
         u8(static_cast<std::uint8_t>(s.size()));
@@ -139,6 +177,8 @@ bool encodable(const Message& m) {
                 return true;
             } else if constexpr (std::is_same_v<T, Sync>) {
                 return finite(x.position) && usable(x.rotation);
+            } else if constexpr (std::is_same_v<T, Redirect>) {
+                return valid_name(x.room) && valid_name(x.relay);
             } else {
                 return true;
             }
@@ -202,10 +242,26 @@ void write_body(Writer& w, const Message& m) {
             } else if constexpr (std::is_same_v<T, Sync>) {
                 w.u16(x.sender);
                 w.u32(x.view);
-                w.u32(x.seq);
+                w.u16(x.seq);
                 w.u32(x.time_ms);
-                w.vec3(x.position);
-                w.quat(x.rotation);
+                if (packable(x.position)) {
+                    w.u8(0);
+                    w.i24(to_steps(x.position.x));
+                    w.i24(to_steps(x.position.y));
+                    w.i24(to_steps(x.position.z));
+                } else {
+                    w.u8(1);
+                    w.vec3(x.position);
+                }
+                Quat q = x.rotation;
+                if (!near_unit(q)) q = glm::normalize(q);
+                w.i16(to_fraction(q.w));
+                w.i16(to_fraction(q.x));
+                w.i16(to_fraction(q.y));
+                w.i16(to_fraction(q.z));
+            } else if constexpr (std::is_same_v<T, Redirect>) {
+                w.name(x.room);
+                w.name(x.relay);
             }
         },
         m);
@@ -263,6 +319,44 @@ public:
             return Quat(1, 0, 0, 0);
         }
         return q;  // kept as sent, so that a packet re-encodes to the same bytes; users normalise
+    }
+    // 24 bits, two's complement; the lowest value is not sent (the range is symmetric).
+    std::int32_t i24() {
+        std::uint32_t u = 0;
+        for (int i = 0; i < 3; ++i) u |= std::uint32_t{u8()} << (8 * i);
+        std::int32_t v = (u & 0x800000u) ? static_cast<std::int32_t>(u) - (1 << 24) : static_cast<std::int32_t>(u);
+        if (ok() && v < -kMaxStep) fail(DecodeError::BadValue);
+        return v;
+    }
+    Vec3 packed_position() {
+        const std::uint8_t form = u8();
+        if (!ok()) return Vec3(0.0f);
+        if (form == 0) {
+            std::int32_t x = i24(), y = i24(), z = i24();
+            return Vec3(from_steps(x), from_steps(y), from_steps(z));
+        }
+        if (form != 1) {
+            fail(DecodeError::BadValue);
+            return Vec3(0.0f);
+        }
+        Vec3 v = vec3();
+        // Floats only for what the steps cannot reach: one pose, one form.
+        if (ok() && packable(v)) fail(DecodeError::BadValue);
+        return v;
+    }
+    Quat packed_rotation() {
+        std::int16_t c[4];
+        for (std::int16_t& k : c) {
+            k = static_cast<std::int16_t>(u16());
+            if (ok() && k == -32768) fail(DecodeError::BadValue);
+        }
+        if (!ok()) return Quat(1, 0, 0, 0);
+        Quat q(from_fraction(c[0]), from_fraction(c[1]), from_fraction(c[2]), from_fraction(c[3]));
+        if (!near_unit(q)) {
+            fail(DecodeError::BadValue);
+            return Quat(1, 0, 0, 0);
+        }
+        return q;
     }
     PlayerId player(bool allow_none = false) {
         PlayerId p = u16();
@@ -391,10 +485,16 @@ Message read_body(Reader& r, std::size_t kind) {
             Sync x;
             x.sender = r.player(true);
             x.view = r.u32();
-            x.seq = r.u32();
+            x.seq = r.u16();
             x.time_ms = r.u32();
-            x.position = r.vec3();
-            x.rotation = r.quat();
+            x.position = r.packed_position();
+            x.rotation = r.packed_rotation();
+            return x;
+        }
+        case 10: {
+            Redirect x;
+            x.room = r.name();
+            x.relay = r.name();
             return x;
         }
         default: r.fail(DecodeError::UnknownKind); return LeaveRequest{};
@@ -406,6 +506,16 @@ Message read_body(Reader& r, std::size_t kind) {
 bool valid_name(std::string_view s) { return !s.empty() && s.size() <= kMaxName && valid_utf8(s, false); }
 
 bool reliable(const Message& m) { return !std::holds_alternative<Sync>(m); }
+
+Sync quantised(const Sync& s) {
+    Sync q = s;
+    if (!encodable(Message(s))) return q;
+    if (packable(s.position))
+        q.position = Vec3(from_steps(to_steps(s.position.x)), from_steps(to_steps(s.position.y)),
+                          from_steps(to_steps(s.position.z)));
+    q.rotation = packed_rotation(s.rotation);
+    return q;
+}
 
 bool encode(const Message& m, std::vector<std::uint8_t>& out) {
     if (!encodable(m)) return false;

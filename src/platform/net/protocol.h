@@ -26,7 +26,7 @@ using PlayerId = std::uint16_t;
 // the owner's running count of spawns below, so two players never hand out the same one.
 using ViewId = std::uint32_t;
 
-inline constexpr std::uint8_t kProtocolVersion = 1;
+inline constexpr std::uint8_t kProtocolVersion = 2;
 inline constexpr std::size_t kMaxPacket = 2048;        // bytes, whole message
 inline constexpr std::size_t kMaxName = 64;            // bytes: room, template and call names
 inline constexpr std::size_t kMaxStringArg = 512;      // bytes: a string argument of a call
@@ -89,6 +89,14 @@ struct PlayerLeft {
     bool operator==(const PlayerLeft&) const = default;
 };
 
+// The room asked for is held by another relay (found in the room directory several relays
+// share): ask there. `relay` is "host:port", checked by the client before it connects.
+struct Redirect {
+    std::string room;
+    std::string relay;
+    bool operator==(const Redirect&) const = default;
+};
+
 // ---- both ways: the sender's number is stamped by the room server, whatever the sender wrote
 struct Spawn {
     PlayerId sender = 0;
@@ -111,19 +119,27 @@ struct Rpc {
     Args args;
     bool operator==(const Rpc&) const = default;
 };
+// A pose goes twenty times a second for every moving object, so its wire form is packed: the
+// position in steps of 1/64 unit (24 bits an axis) while it is within kPoseRange of the origin
+// on every axis, as floats beyond; the rotation as four 16-bit fractions of one. What decodes
+// is exactly what encodes again; encoding rounds to those steps.
 struct Sync {
     PlayerId sender = 0;
     ViewId view = 0;
-    std::uint32_t seq = 0;  // per view; an older pose than the last one applied is dropped
+    std::uint16_t seq = 0;  // per view (wraps); an older pose than the last one applied is dropped
     std::uint32_t time_ms = 0;  // the sender's unscaled clock when the pose was taken (wraps)
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool operator==(const Sync&) const = default;
 };
+inline constexpr float kPoseStep = 1.0f / 64.0f;          // units, within the range below
+inline constexpr float kPoseRange = 131072.0f - 1.0f / 64.0f;  // 2^23 - 1 steps
+// The pose as a receiver will have it: rounded to the wire's steps.
+Sync quantised(const Sync& s);
 
 // The alternatives' order is the kind byte on the wire: append only.
 using Message = std::variant<JoinRequest, LeaveRequest, Joined, JoinFailed, PlayerJoined, PlayerLeft, Spawn, Destroy,
-                             Rpc, Sync>;
+                             Rpc, Sync, Redirect>;
 
 enum class DecodeError {
     None,

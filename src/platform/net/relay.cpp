@@ -138,6 +138,8 @@ bool Relay::start(RelayOptions options, std::string& error) {
     // second: room for a burst of thousands of datagrams (the system may grant less).
     enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
     enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
+    // Datagrams packed by ENet's range coder, as the games' are (a game's link compresses too).
+    enet_host_compress_with_range_coder(impl_->host);
     // ENet itself drops what no message can be, before putting it together in memory.
     impl_->host->maximumPacketSize = kMaxPacket;
     impl_->host->maximumWaitingData = 256 * 1024;
@@ -164,6 +166,7 @@ bool Relay::start(RelayOptions options, std::string& error) {
         }
     }
     core_ = std::make_unique<RelayCore>(std::move(options.rules), options.limits, std::move(options.log));
+    if (options.directory) core_->set_directory(std::move(options.directory));
     started_ = true;
     return true;
 }
@@ -217,6 +220,7 @@ void Relay::pass(std::uint32_t timeout_ms) {
     }
     enet_host_flush(host);
     answer_searches();
+    core_->tick();
 }
 
 void Relay::answer_searches() {

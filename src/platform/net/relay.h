@@ -57,6 +57,14 @@ public:
 
     RelayStats stats() const;
     const RoomServer& rooms() const { return server_; }
+    // Shares rooms with other relays; called before the first peer comes.
+    void set_directory(std::shared_ptr<RoomDirectory> d) {
+        directory_ = std::move(d);
+        server_.set_directory(directory_.get());
+    }
+    void tick() {
+        if (directory_) directory_->tick();
+    }
     std::size_t peer_count() const { return peers_.size(); }
 
 private:
@@ -67,6 +75,7 @@ private:
     };
     void note(PeerId id, Peer& p, Refusal r);
 
+    std::shared_ptr<RoomDirectory> directory_;  // before the server, which points at it
     RoomServer server_;
     RelayLimits limits_;
     LogFn log_;
@@ -83,6 +92,8 @@ struct RelayOptions {
     RelayLimits limits;
     std::uint32_t peer_timeout_ms = 8000;  // a silent peer is dropped after this
     RelayCore::LogFn log;
+    // Rooms shared with other relays (the relay program's --directory); none: this relay alone.
+    std::shared_ptr<RoomDirectory> directory;
 };
 
 class Relay {

@@ -119,7 +119,8 @@ Refusal RoomServer::handle(ClientId from, Client& c, Message& m) {
         return Refusal::None;
     }
     const bool from_server_only = std::holds_alternative<Joined>(m) || std::holds_alternative<JoinFailed>(m) ||
-                                  std::holds_alternative<PlayerJoined>(m) || std::holds_alternative<PlayerLeft>(m);
+                                  std::holds_alternative<PlayerJoined>(m) || std::holds_alternative<PlayerLeft>(m) ||
+                                  std::holds_alternative<Redirect>(m);
     // What only a server says (join replies, arrivals, departures) is no client's to send.
     if (from_server_only) return refuse(Refusal::ServerOnly);
     auto rit = rooms_.find(c.room);
@@ -181,24 +182,38 @@ bool RoomServer::has_seat(const std::string& room) const {
 }
 
 void RoomServer::update_waiting(const Room& r) {
-    if (r.quick && has_seat(r) && !r.players.empty()) waiting_quick_.insert(r.name);
+    const bool waiting = r.quick && has_seat(r) && !r.players.empty();
+    const bool was = waiting_quick_.count(r.name) != 0;
+    if (waiting) waiting_quick_.insert(r.name);
     else waiting_quick_.erase(r.name);
+    if (directory_ && waiting != was) directory_->set_waiting(r.name, waiting);
 }
 
 void RoomServer::join(ClientId from, Client& c, const JoinRequest& j) {
     auto refuse_join = [&](JoinRefusal why) { to(from, JoinFailed{j.room, why}); };
+    auto redirect = [&](const std::string& relay) {
+        ++stats_.redirects;
+        to(from, Redirect{j.room, relay});
+    };
     if (!c.room.empty()) return refuse_join(JoinRefusal::AlreadyInRoom);
     if (!valid_name(j.room)) return refuse_join(JoinRefusal::BadName);
     auto it = rooms_.end();
     if (j.mode == JoinMode::QuickMatch) {
-        // The longest-waiting room first would need a queue; any waiting one serves.
+        // The longest-waiting room first would need a queue; any waiting one serves. None
+        // here: one waiting on another relay, before opening one here.
         if (!waiting_quick_.empty()) it = rooms_.find(*waiting_quick_.begin());
         else if (rooms_.count(j.room)) return refuse_join(JoinRefusal::Exists);
+        else if (directory_)
+            if (std::string there = directory_->waiting_quick(); !there.empty()) return redirect(there);
     } else {
         it = rooms_.find(j.room);
+        if (it == rooms_.end() && directory_ && j.mode != JoinMode::Create)
+            if (std::string there = directory_->locate(j.room); !there.empty()) return redirect(there);
     }
     if (it == rooms_.end()) {
         if (j.mode == JoinMode::Join) return refuse_join(JoinRefusal::NotFound);
+        // The name is ours alone, or another relay's room by it would be hidden.
+        if (directory_ && !directory_->claim(j.room)) return refuse_join(JoinRefusal::Exists);
         Room fresh;
         fresh.name = j.room;
         fresh.max_players = j.max_players;
@@ -234,6 +249,10 @@ void RoomServer::leave(ClientId, Client& c) {
     r.players.erase(std::remove_if(r.players.begin(), r.players.end(), [p](const auto& pc) { return pc.first == p; }),
                     r.players.end());
     if (r.players.empty()) {
+        if (directory_) {
+            if (waiting_quick_.count(r.name)) directory_->set_waiting(r.name, false);
+            directory_->release(r.name);
+        }
         waiting_quick_.erase(r.name);
         rooms_.erase(it);
         return;
@@ -265,7 +284,7 @@ void RoomServer::leave(ClientId, Client& c) {
     // A match left half-way is no room for a stranger's quick match.
     if (r.quick) {
         r.quick = false;
-        waiting_quick_.erase(r.name);
+        update_waiting(r);
     }
     to_others(r, p, PlayerLeft{p, r.master});
 }

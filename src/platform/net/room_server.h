@@ -50,6 +50,26 @@ struct RoomRules {
     std::set<std::string, std::less<>> room_objects;
 };
 
+// The room directory several relays share (the relay program's `--directory`): which relay holds
+// which room, and which quick-match rooms wait for a player. Any call may find the directory
+// down; it then answers as if this relay were alone (claims succeed, nothing is elsewhere).
+class RoomDirectory {
+public:
+    virtual ~RoomDirectory() = default;
+    // Takes a new room's name for this relay: false when another relay holds a room by it.
+    virtual bool claim(const std::string& room) = 0;
+    // The relay ("host:port") that holds the room, or "" when no other relay does.
+    virtual std::string locate(const std::string& room) = 0;
+    // Another relay that has a quick-match room waiting for a player, or "".
+    virtual std::string waiting_quick() = 0;
+    // This relay's quick-match room waits for a player now, or no longer does.
+    virtual void set_waiting(const std::string& room, bool waiting) = 0;
+    // The room is gone from this relay.
+    virtual void release(const std::string& room) = 0;
+    // Called often by the relay: keeps its entries alive (they expire, so a dead relay's go).
+    virtual void tick() {}
+};
+
 class RoomServer {
 public:
     using ClientId = std::uint32_t;
@@ -62,12 +82,18 @@ public:
         std::uint64_t rejected_packets = 0;   // did not decode
         std::uint64_t refused_messages = 0;   // decoded, but not allowed from that client now
         std::uint64_t relayed = 0;            // messages passed on to other players
+        std::uint64_t redirects = 0;          // join requests sent on to another relay
         std::uint64_t by_reason[kRefusalKinds] = {};
         std::uint64_t count(Refusal r) const { return by_reason[static_cast<std::size_t>(r)]; }
     };
 
     RoomServer() = default;
     explicit RoomServer(RoomRules rules) : rules_(std::move(rules)) {}
+
+    // Shares rooms with other relays through a directory (kept by the caller, who outlives this
+    // server or clears it): a room another relay holds is answered with a Redirect there.
+    void set_directory(RoomDirectory* d) { directory_ = d; }
+    RoomDirectory* directory() const { return directory_; }
 
     ClientId add_client(SendFn send);
     // The link is gone: as leaving its room.
@@ -119,6 +145,7 @@ private:
     std::map<std::string, Room> rooms_;
     std::set<std::string, std::less<>> waiting_quick_;  // quick-match rooms with a free seat
     RoomRules rules_;
+    RoomDirectory* directory_ = nullptr;
     ClientId next_client_ = 1;
     Stats stats_;
 };

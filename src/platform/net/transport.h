@@ -29,6 +29,9 @@ public:
     virtual bool receive(std::vector<std::uint8_t>& packet) = 0;
     // Moves packets; called once per frame before `receive`.
     virtual void service() {}
+    // Sends what `send` queued; called once at the end of every frame, so that a frame's
+    // messages leave together (a link may also send them at the next `service`).
+    virtual void flush() {}
 
     // True when no other player can ever be in a room with us (the offline room): the Network
     // then keeps its objects and calls to itself and sends only room requests.
