@@ -1,0 +1,191 @@
+// Whole-process launches of the game, timed from just before exec to the first frame drawn and
+// handed to the display (or, headless, stepped), with the caches in a known state. Each launch
+// runs the real binary with --frames 1 and SK_STARTUP_PROFILE set; the game prints a line per
+// phase (see platform/core/startup_profile.h) measured from the SK_EXEC_NS this driver takes
+// right before execv. Prints, per case, the median of every phase over the runs, the median
+// whole-process time (exec to exit, the shutdown included) and the median peak resident memory.
+//
+// Usage: bench_startup_launches GAME [--runs N] [--case NAME]... [-- extra game flags]
+//   cases: warm_window warm_headless cold_assets cold_assets_shaders cold_headless
+//   (all by default; the window cases need $DISPLAY: bench/startup/run.sh starts Xvfb)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Case {
+    std::string name;
+    bool window = false;
+    bool cold_assets = false;
+    bool cold_shaders = false;
+};
+
+const std::vector<Case>& all_cases() {
+    static const std::vector<Case> c = {
+        {"warm_window", true, false, false},
+        {"warm_headless", false, false, false},
+        {"cold_assets", true, true, false},
+        {"cold_assets_shaders", true, true, true},
+        {"cold_headless", false, true, false},
+    };
+    return c;
+}
+
+double now_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
+
+struct Launch {
+    bool ok = false;
+    std::vector<std::pair<std::string, double>> phases;  // in the order printed
+    double total_ms = 0;
+    long peak_kib = 0;
+    std::string log;
+};
+
+Launch launch(const std::string& game, const std::vector<std::string>& args, const fs::path& cache,
+              const fs::path& data) {
+    Launch out;
+    int pipe_fd[2];
+    if (pipe(pipe_fd) != 0) return out;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(game.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const double start = now_ns();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipe_fd[1], 2);
+        close(pipe_fd[0]);
+        close(pipe_fd[1]);
+        const int null_fd = ::open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) dup2(null_fd, 1);
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        setenv("SK_STARTUP_PROFILE", "1", 1);
+        setenv("SK_NO_VSYNC", "1", 1);
+        char exec_ns[32];
+        std::snprintf(exec_ns, sizeof exec_ns, "%.0f", now_ns());
+        setenv("SK_EXEC_NS", exec_ns, 1);
+        execv(game.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipe_fd[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(pipe_fd[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+    close(pipe_fd[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    out.total_ms = (now_ns() - start) / 1e6;
+    out.peak_kib = usage.ru_maxrss;
+    out.log = text;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("startup: ", 0) != 0) continue;
+        std::istringstream f(line.substr(9));
+        std::string phase;
+        double ms = 0;
+        if (f >> phase >> ms) out.phases.emplace_back(phase, ms);
+    }
+    out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+             std::any_of(out.phases.begin(), out.phases.end(), [](const auto& p) { return p.first == "first_frame"; });
+    return out;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s GAME [--runs N] [--case NAME]... [-- game flags]\n", argv[0]);
+        return 2;
+    }
+    const std::string game = argv[1];
+    int runs = 7;
+    std::vector<std::string> wanted, extra;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--case" && i + 1 < argc) wanted.emplace_back(argv[++i]);
+        else if (a == "--") {
+            for (++i; i < argc; ++i) extra.emplace_back(argv[i]);
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+    char tmpl[] = "/tmp/sk-launches-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    const fs::path dir = tmpl;
+    const fs::path cache = dir / "cache", data = dir / "data";
+    const bool have_display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    int failures = 0;
+    for (const Case& c : all_cases()) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), c.name) == wanted.end()) continue;
+        if (c.window && !have_display) {
+            std::printf("%-20s skipped: no DISPLAY\n", c.name.c_str());
+            continue;
+        }
+        std::vector<std::string> args = {"--frames", "1", "--no-ads", "--store", (dir / "store.db").string()};
+        if (c.window) args.insert(args.end(), {"--windowed", "1920x1080"});
+        else args.insert(args.end(), {"--headless", "--screen", "1920x1080"});
+        args.insert(args.end(), extra.begin(), extra.end());
+        // A launch before the timed ones fills the caches a warm case reads.
+        fs::remove_all(cache);
+        launch(game, args, cache, data);
+        std::map<std::string, std::vector<double>> phases;
+        std::vector<std::string> order;
+        std::vector<double> totals, peaks;
+        for (int r = 0; r < runs; ++r) {
+            if (c.cold_assets) fs::remove_all(cache / "skelvarion");
+            if (c.cold_shaders) fs::remove_all(cache / "mesa_shader_cache");
+            const Launch l = launch(game, args, cache, data);
+            if (!l.ok) {
+                ++failures;
+                std::fprintf(stderr, "%s: a launch failed:\n%s\n", c.name.c_str(), l.log.c_str());
+                continue;
+            }
+            for (const auto& [p, ms] : l.phases) {
+                if (!phases.count(p)) order.push_back(p);
+                phases[p].push_back(ms);
+            }
+            totals.push_back(l.total_ms);
+            peaks.push_back(double(l.peak_kib) / 1024.0);
+        }
+        std::printf("%-20s runs=%zu first_frame_ms=%.1f process_ms=%.1f peak_rss_mib=%.1f\n", c.name.c_str(),
+                    totals.size(), median(phases["first_frame"]), median(totals), median(peaks));
+        double before = 0;
+        for (const std::string& p : order) {
+            const double m = median(phases[p]);
+            std::printf("    %-16s at %7.1f ms  (+%.1f)\n", p.c_str(), m, m - before);
+            before = m;
+        }
+    }
+    fs::remove_all(dir);
+    return failures ? 1 : 0;
+}
