@@ -19,7 +19,8 @@
 
 namespace sk::content {
 
-// Bump whenever any generator changes its output: old cache files then stop matching.
+// Bump whenever any generator (pictures, terrain, sounds) changes its output: old cache files
+// then stop matching.
 inline constexpr int kContentVersion = 7;
 inline constexpr std::uint32_t kDefaultSeed = 0x5ca1ab1eu;
 

@@ -64,7 +64,7 @@ namespace cache {
 namespace {
 
 constexpr char kMagic[8] = {'S', 'K', 'A', 'R', 'T', 'C', '0', '2'};
-enum Kind : std::uint32_t { kImage = 1, kHeightfield = 2 };
+enum Kind : std::uint32_t { kImage = 1, kHeightfield = 2, kClip = 3 };
 
 struct Header {
     char magic[8];
@@ -227,6 +227,41 @@ std::optional<Heightfield> decode_heightfield(std::span<const unsigned char> fil
     for (float v : hf.samples)
         if (!(v >= 0.0f && v <= 1.0f)) return std::nullopt;  // NaN fails too
     return hf;
+}
+
+std::optional<AudioClip> decode_clip(std::span<const unsigned char> file, std::uint32_t seed) {
+    Header h{};
+    std::span<const unsigned char> payload;
+    if (!split(file, h, payload) || h.kind != kClip || h.seed != seed) return std::nullopt;
+    // a: sample rate, b: channels; whole frames of 16-bit samples, at most an hour of them.
+    if (h.a < 8000 || h.a > 192000 || h.b < 1 || h.b > 2) return std::nullopt;
+    const std::size_t frame_bytes = std::size_t(h.b) * sizeof(std::int16_t);
+    if (payload.empty() || payload.size() % frame_bytes != 0 || payload.size() / frame_bytes > std::size_t(h.a) * 3600)
+        return std::nullopt;
+    AudioClip clip;
+    clip.sample_rate = int(h.a);
+    clip.channels = int(h.b);
+    clip.samples.resize(payload.size() / sizeof(std::int16_t));
+    std::memcpy(clip.samples.data(), payload.data(), payload.size());
+    return clip;
+}
+
+std::optional<AudioClip> load_clip(std::string_view key, std::uint32_t seed) {
+    std::string path = file_for(key, seed);
+    std::vector<unsigned char> bytes;
+    if (path.empty() || !read_bytes(path, bytes)) return std::nullopt;
+    return decode_clip(bytes, seed);
+}
+
+void store_clip(std::string_view key, std::uint32_t seed, const AudioClip& clip) {
+    std::string path = file_for(key, seed);
+    if (path.empty() || clip.samples.empty() || clip.channels < 1 || clip.channels > 2) return;
+    Header h{};
+    h.kind = kClip;
+    h.seed = seed;
+    h.a = std::uint32_t(clip.sample_rate);
+    h.b = std::uint32_t(clip.channels);
+    write_file(path, h, clip.samples.data(), clip.samples.size() * sizeof(std::int16_t));
 }
 
 std::optional<Image> load_image(std::string_view key, std::uint32_t seed) {

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "content/art/art.h"
+#include "content/art/cache.h"
 #include "content/sounds/synth.h"
 
 namespace sk::content {
@@ -380,7 +382,20 @@ AudioClipPtr cached_sound(std::string_view name) {
     if (!e) return nullptr;
     std::lock_guard lock(mutex);
     auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(std::string(name), e->make()).first;
+    if (it == cache.end()) {
+        // The music takes a second and 34 MB of scratch to synthesise; read back from the disk
+        // cache it takes its own 4 MB and a few milliseconds.
+        const std::string key = "snd_" + std::string(name);
+        AudioClipPtr clip;
+        if (auto hit = cache::load_clip(key, kDefaultSeed)) {
+            clip = std::make_shared<AudioClip>(std::move(*hit));
+            clip->name = std::string(name);
+        } else {
+            clip = e->make();
+            if (clip) cache::store_clip(key, kDefaultSeed, *clip);
+        }
+        it = cache.emplace(std::string(name), std::move(clip)).first;
+    }
     return it->second;
 }
 
