@@ -28,7 +28,8 @@ awk -v W=$W -v H=$H 'BEGIN { i = 0; for (f = 30; f <= 400000; f += 45)
 peak() {
   name=$1 runs=$2
   shift 2
-  "$@" >/dev/null 2>&1 || true  # fills the caches
+  rm -f "$DIR"/s.db*
+  "$@" >/dev/null 2>&1 || true  # the same run once before, to fill the caches
   i=0
   : > "$DIR/peaks"
   while [ $i -lt "$runs" ]; do

@@ -193,12 +193,21 @@ std::string file_for(std::string_view key, std::uint32_t seed) {
     return cache_dir() + "/" + std::string(key) + tail;
 }
 
+namespace {
+
+bool check_image(std::span<const unsigned char> file, std::uint32_t seed, Header& h) {
+    std::span<const unsigned char> payload;
+    if (!split(file, h, payload) || h.kind != kImage || h.seed != seed) return false;
+    if (h.a == 0 || h.b == 0 || h.a > 8192 || h.b > 8192) return false;
+    return payload.size() == std::size_t(h.a) * h.b * 4;
+}
+
+}  // namespace
+
 std::optional<Image> decode_image(std::span<const unsigned char> file, std::uint32_t seed) {
     Header h{};
-    std::span<const unsigned char> payload;
-    if (!split(file, h, payload) || h.kind != kImage || h.seed != seed) return std::nullopt;
-    if (h.a == 0 || h.b == 0 || h.a > 8192 || h.b > 8192) return std::nullopt;
-    if (payload.size() != std::size_t(h.a) * h.b * 4) return std::nullopt;
+    if (!check_image(file, seed, h)) return std::nullopt;
+    std::span<const unsigned char> payload = file.subspan(sizeof h);
     Image img;
     img.width = int(h.a);
     img.height = int(h.b);
@@ -268,7 +277,16 @@ std::optional<Image> load_image(std::string_view key, std::uint32_t seed) {
     std::string path = file_for(key, seed);
     std::vector<unsigned char> bytes;
     if (path.empty() || !read_bytes(path, bytes)) return std::nullopt;
-    return decode_image(bytes, seed);
+    // Checked as decode_image checks it, then the file's own buffer becomes the pixels: a
+    // picture read back costs its size once, not twice.
+    Header h{};
+    if (!check_image(bytes, seed, h)) return std::nullopt;
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(sizeof h));
+    Image img;
+    img.width = int(h.a);
+    img.height = int(h.b);
+    img.rgba = std::move(bytes);
+    return img;
 }
 
 void store_image(std::string_view key, std::uint32_t seed, const Image& img) {
