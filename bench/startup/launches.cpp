@@ -5,9 +5,11 @@
 // right before execv. Prints, per case, the median of every phase over the runs, the median
 // whole-process time (exec to exit, the shutdown included) and the median peak resident memory.
 //
-// Usage: bench_startup_launches GAME [--runs N] [--case NAME]... [-- extra game flags]
+// Usage: bench_startup_launches GAME [--runs N] [--case NAME]... [--against OTHER] [-- game flags]
 //   cases: warm_window warm_headless cold_assets cold_assets_shaders cold_headless
 //   (all by default; the window cases need $DISPLAY: bench/startup/run.sh starts Xvfb)
+//   --against OTHER: launches of another build of the game in turn with GAME's (one of each, then
+//   again), so that a busy machine slows both alike; both are reported.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -125,12 +127,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s GAME [--runs N] [--case NAME]... [-- game flags]\n", argv[0]);
         return 2;
     }
-    const std::string game = argv[1];
+    std::vector<std::string> games = {argv[1]};
     int runs = 7;
     std::vector<std::string> wanted, extra;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--against" && i + 1 < argc) games.emplace_back(argv[++i]);
         else if (a == "--case" && i + 1 < argc) wanted.emplace_back(argv[++i]);
         else if (a == "--") {
             for (++i; i < argc; ++i) extra.emplace_back(argv[i]);
@@ -142,6 +145,11 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/sk-launches-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     const fs::path dir = tmpl;
+    for (const std::string& g : games)
+        if (access(g.c_str(), X_OK) != 0) {
+            std::fprintf(stderr, "%s is not an executable\n", g.c_str());
+            return 2;
+        }
     const fs::path cache = dir / "cache", data = dir / "data";
     const bool have_display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
     int failures = 0;
@@ -155,35 +163,48 @@ int main(int argc, char** argv) {
         if (c.window) args.insert(args.end(), {"--windowed", "1920x1080"});
         else args.insert(args.end(), {"--headless", "--screen", "1920x1080"});
         args.insert(args.end(), extra.begin(), extra.end());
-        // A launch before the timed ones fills the caches a warm case reads.
-        fs::remove_all(cache);
-        launch(game, args, cache, data);
-        std::map<std::string, std::vector<double>> phases;
-        std::vector<std::string> order;
-        std::vector<double> totals, peaks;
+        struct Tally {
+            std::map<std::string, std::vector<double>> phases;
+            std::vector<std::string> order;
+            std::vector<double> totals, peaks;
+        };
+        std::vector<Tally> tallies(games.size());
         for (int r = 0; r < runs; ++r) {
-            if (c.cold_assets) fs::remove_all(cache / "skelvarion");
-            if (c.cold_shaders) fs::remove_all(cache / "mesa_shader_cache");
-            const Launch l = launch(game, args, cache, data);
-            if (!l.ok) {
-                ++failures;
-                std::fprintf(stderr, "%s: a launch failed:\n%s\n", c.name.c_str(), l.log.c_str());
-                continue;
+            for (std::size_t g = 0; g < games.size(); ++g) {
+                // Each game has its own caches; a launch before its timed ones fills them.
+                const fs::path game_cache = cache / std::to_string(g);
+                if (r == 0) {
+                    fs::remove_all(game_cache);
+                    launch(games[g], args, game_cache, data);
+                }
+                if (c.cold_assets) fs::remove_all(game_cache / "skelvarion");
+                if (c.cold_shaders) fs::remove_all(game_cache / "mesa_shader_cache");
+                const Launch l = launch(games[g], args, game_cache, data);
+                if (!l.ok) {
+                    ++failures;
+                    std::fprintf(stderr, "%s: a launch failed:\n%s\n", c.name.c_str(), l.log.c_str());
+                    continue;
+                }
+                Tally& t = tallies[g];
+                for (const auto& [p, ms] : l.phases) {
+                    if (!t.phases.count(p)) t.order.push_back(p);
+                    t.phases[p].push_back(ms);
+                }
+                t.totals.push_back(l.total_ms);
+                t.peaks.push_back(double(l.peak_kib) / 1024.0);
             }
-            for (const auto& [p, ms] : l.phases) {
-                if (!phases.count(p)) order.push_back(p);
-                phases[p].push_back(ms);
-            }
-            totals.push_back(l.total_ms);
-            peaks.push_back(double(l.peak_kib) / 1024.0);
         }
-        std::printf("%-20s runs=%zu first_frame_ms=%.1f process_ms=%.1f peak_rss_mib=%.1f\n", c.name.c_str(),
-                    totals.size(), median(phases["first_frame"]), median(totals), median(peaks));
-        double before = 0;
-        for (const std::string& p : order) {
-            const double m = median(phases[p]);
-            std::printf("    %-16s at %7.1f ms  (+%.1f)\n", p.c_str(), m, m - before);
-            before = m;
+        for (std::size_t g = 0; g < games.size(); ++g) {
+            Tally& t = tallies[g];
+            std::printf("%-20s runs=%zu first_frame_ms=%.1f process_ms=%.1f peak_rss_mib=%.1f%s%s\n", c.name.c_str(),
+                        t.totals.size(), median(t.phases["first_frame"]), median(t.totals), median(t.peaks),
+                        games.size() > 1 ? "  " : "", games.size() > 1 ? games[g].c_str() : "");
+            double before = 0;
+            for (const std::string& p : t.order) {
+                const double m = median(t.phases[p]);
+                std::printf("    %-16s at %7.1f ms  (+%.1f)\n", p.c_str(), m, m - before);
+                before = m;
+            }
         }
     }
     fs::remove_all(dir);
