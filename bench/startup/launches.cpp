@@ -108,8 +108,8 @@ Launch launch(const std::string& game, const std::vector<std::string>& args, con
         double ms = 0;
         if (f >> phase >> ms) out.phases.emplace_back(phase, ms);
     }
-    out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-             std::any_of(out.phases.begin(), out.phases.end(), [](const auto& p) { return p.first == "first_frame"; });
+    // A build from before the profile marks prints none: its whole-process time still counts.
+    out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return out;
 }
 
@@ -196,9 +196,11 @@ int main(int argc, char** argv) {
         }
         for (std::size_t g = 0; g < games.size(); ++g) {
             Tally& t = tallies[g];
-            std::printf("%-20s runs=%zu first_frame_ms=%.1f process_ms=%.1f peak_rss_mib=%.1f%s%s\n", c.name.c_str(),
-                        t.totals.size(), median(t.phases["first_frame"]), median(t.totals), median(t.peaks),
-                        games.size() > 1 ? "  " : "", games.size() > 1 ? games[g].c_str() : "");
+            char first[32] = "-";
+            if (t.phases.count("first_frame")) std::snprintf(first, sizeof first, "%.1f", median(t.phases["first_frame"]));
+            std::printf("%-20s runs=%zu first_frame_ms=%s process_ms=%.1f peak_rss_mib=%.1f%s%s\n", c.name.c_str(),
+                        t.totals.size(), first, median(t.totals), median(t.peaks), games.size() > 1 ? "  " : "",
+                        games.size() > 1 ? games[g].c_str() : "");
             double before = 0;
             for (const std::string& p : t.order) {
                 const double m = median(t.phases[p]);
