@@ -8,6 +8,7 @@
 #include "app/runner.h"
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
+#include "platform/core/startup_profile.h"
 
 #ifdef SK_HAVE_DESKTOP
 #include "platform/desktop/desktop_frontend.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     // A file size limit (ulimit -f) would kill the game on the write that crosses it. Ignored,
     // that write fails like one on a full disk, which the store survives and reports.
     std::signal(SIGXFSZ, SIG_IGN);
+    sk::startup_profile::mark("main");
     std::string error;
     auto options = sk::parse_args(argc, argv, error);
     if (!options) {

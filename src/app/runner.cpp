@@ -16,6 +16,7 @@
 
 #include "platform/ads/house_ads.h"
 #include "platform/core/engine.h"
+#include "platform/core/startup_profile.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_state.h"
 #include "localisation/translator.h"
@@ -400,6 +401,7 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
     } else {
         err << "store: running on defaults; nothing will be saved this session\n";
     }
+    startup_profile::mark("store_open");
     for (const TypedSet& t : sets) write_set(engine.store(), t);
     if (options.dump_store && options.frames < 0) {
         dump_store(engine, out);
@@ -422,6 +424,7 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
         engine.set_ads(std::make_unique<ads::HouseAds>(engine, ad));
     }
     if (setup) setup(engine, options);
+    startup_profile::mark("game_set_up");
 
     std::unique_ptr<Frontend> frontend;
     if (!options.headless) {
@@ -435,11 +438,13 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
                 << "; running headless\n";
         }
     }
+    if (frontend) startup_profile::mark("window_ready");
     const bool scripted = !frontend;
     const float fixed_dt = options.dt > 0.0f ? options.dt : (scripted ? 1.0f / 60.0f : -1.0f);
 
     std::string first = options.scene.empty() ? std::string(vocab::scene::launch) : options.scene;
     engine.start_scene(first);
+    startup_profile::mark("scene_built");
 
     std::uint64_t frames = 0;
     bool screenshot_taken = false;
@@ -461,9 +466,11 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
             const std::string scene_before = options.until_scene.empty() ? std::string() : engine.scene_name();
             engine.step(dt);
             ++frames;
+            if (frames == 1) startup_profile::mark(frontend ? "first_step" : "first_frame");
             if (gui_log.is_open()) log_gui(gui_log, frames - 1, engine.gui().elements());
             if (frontend) {
                 frontend->present(engine);
+                if (frames == 1) startup_profile::mark("first_frame");
                 if (frontend->screenshot_requested()) {
                     std::string shot = options.screenshot.empty() ? "skelvarion-" + std::to_string(frames) + ".png"
                                                                   : options.screenshot;

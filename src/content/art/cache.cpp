@@ -64,7 +64,7 @@ namespace cache {
 namespace {
 
 constexpr char kMagic[8] = {'S', 'K', 'A', 'R', 'T', 'C', '0', '2'};
-enum Kind : std::uint32_t { kImage = 1, kHeightfield = 2 };
+enum Kind : std::uint32_t { kImage = 1, kHeightfield = 2, kClip = 3 };
 
 struct Header {
     char magic[8];
@@ -193,12 +193,21 @@ std::string file_for(std::string_view key, std::uint32_t seed) {
     return cache_dir() + "/" + std::string(key) + tail;
 }
 
+namespace {
+
+bool check_image(std::span<const unsigned char> file, std::uint32_t seed, Header& h) {
+    std::span<const unsigned char> payload;
+    if (!split(file, h, payload) || h.kind != kImage || h.seed != seed) return false;
+    if (h.a == 0 || h.b == 0 || h.a > 8192 || h.b > 8192) return false;
+    return payload.size() == std::size_t(h.a) * h.b * 4;
+}
+
+}  // namespace
+
 std::optional<Image> decode_image(std::span<const unsigned char> file, std::uint32_t seed) {
     Header h{};
-    std::span<const unsigned char> payload;
-    if (!split(file, h, payload) || h.kind != kImage || h.seed != seed) return std::nullopt;
-    if (h.a == 0 || h.b == 0 || h.a > 8192 || h.b > 8192) return std::nullopt;
-    if (payload.size() != std::size_t(h.a) * h.b * 4) return std::nullopt;
+    if (!check_image(file, seed, h)) return std::nullopt;
+    std::span<const unsigned char> payload = file.subspan(sizeof h);
     Image img;
     img.width = int(h.a);
     img.height = int(h.b);
@@ -229,11 +238,90 @@ std::optional<Heightfield> decode_heightfield(std::span<const unsigned char> fil
     return hf;
 }
 
+namespace {
+
+// a: sample rate, b: channels; whole frames of 16-bit samples, at most an hour of them.
+bool clip_fits(const Header& h, std::uint32_t seed) {
+    if (h.kind != kClip || h.seed != seed) return false;
+    if (h.a < 8000 || h.a > 192000 || h.b < 1 || h.b > 2) return false;
+    const std::uint64_t frame_bytes = std::uint64_t(h.b) * sizeof(std::int16_t);
+    return h.payload > 0 && h.payload % frame_bytes == 0 && h.payload / frame_bytes <= std::uint64_t(h.a) * 3600;
+}
+
+}  // namespace
+
+std::optional<AudioClip> decode_clip(std::span<const unsigned char> file, std::uint32_t seed) {
+    Header h{};
+    std::span<const unsigned char> payload;
+    if (!split(file, h, payload) || !clip_fits(h, seed)) return std::nullopt;
+    AudioClip clip;
+    clip.sample_rate = int(h.a);
+    clip.channels = int(h.b);
+    clip.samples.resize(payload.size() / sizeof(std::int16_t));
+    std::memcpy(clip.samples.data(), payload.data(), payload.size());
+    return clip;
+}
+
+// The samples are read straight into the clip, not into a copy of the file first: the music
+// is 4 MB, and a second copy of it while a match loads would only raise the peak.
+std::optional<AudioClip> load_clip(std::string_view key, std::uint32_t seed) {
+    std::string path = file_for(key, seed);
+    if (path.empty()) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    auto read_all = [fd](void* into, std::size_t n) {
+        std::size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(fd, static_cast<char*>(into) + got, n - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            got += std::size_t(r);
+        }
+        return true;
+    };
+    std::optional<AudioClip> out;
+    struct stat st {};
+    Header h{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= off_t(sizeof h) && read_all(&h, sizeof h) &&
+        std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == std::uint32_t(kContentVersion) &&
+        h.payload <= kMaxPayload && h.payload == std::uint64_t(st.st_size) - sizeof h && clip_fits(h, seed)) {
+        AudioClip clip;
+        clip.sample_rate = int(h.a);
+        clip.channels = int(h.b);
+        clip.samples.resize(std::size_t(h.payload) / sizeof(std::int16_t));
+        if (read_all(clip.samples.data(), std::size_t(h.payload)) &&
+            checksum(clip.samples.data(), std::size_t(h.payload)) == h.checksum)
+            out = std::move(clip);
+    }
+    ::close(fd);
+    return out;
+}
+
+void store_clip(std::string_view key, std::uint32_t seed, const AudioClip& clip) {
+    std::string path = file_for(key, seed);
+    if (path.empty() || clip.samples.empty() || clip.channels < 1 || clip.channels > 2) return;
+    Header h{};
+    h.kind = kClip;
+    h.seed = seed;
+    h.a = std::uint32_t(clip.sample_rate);
+    h.b = std::uint32_t(clip.channels);
+    write_file(path, h, clip.samples.data(), clip.samples.size() * sizeof(std::int16_t));
+}
+
 std::optional<Image> load_image(std::string_view key, std::uint32_t seed) {
     std::string path = file_for(key, seed);
     std::vector<unsigned char> bytes;
     if (path.empty() || !read_bytes(path, bytes)) return std::nullopt;
-    return decode_image(bytes, seed);
+    // Checked as decode_image checks it, then the file's own buffer becomes the pixels: a
+    // picture read back costs its size once, not twice.
+    Header h{};
+    if (!check_image(bytes, seed, h)) return std::nullopt;
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(sizeof h));
+    Image img;
+    img.width = int(h.a);
+    img.height = int(h.b);
+    img.rgba = std::move(bytes);
+    return img;
 }
 
 void store_image(std::string_view key, std::uint32_t seed, const Image& img) {

@@ -1,4 +1,4 @@
-// Disk cache of generated images and height fields. A file holds one asset with a header (magic,
+// Disk cache of generated images, height fields and sounds. A file holds one asset with a header (magic,
 // kind, version, seed, sizes) and a checksum; anything that does not match in full is treated
 // as absent, so a torn or stale file only costs a regeneration.
 #pragma once
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/audio/clip.h"
 #include "platform/render/heightfield.h"
 #include "platform/render/image.h"
 
@@ -25,9 +26,14 @@ void store_image(std::string_view key, std::uint32_t seed, const Image& img);
 std::optional<Heightfield> load_heightfield(std::string_view key, std::uint32_t seed);
 void store_heightfield(std::string_view key, std::uint32_t seed, const Heightfield& hf);
 
+// Synthesised sounds: 16-bit samples, 1 or 2 channels.
+std::optional<AudioClip> load_clip(std::string_view key, std::uint32_t seed);
+void store_clip(std::string_view key, std::uint32_t seed, const AudioClip& clip);
+
 // The checks and decoding of a whole cache file's bytes, as the loaders use them (fuzzed).
 std::optional<Image> decode_image(std::span<const unsigned char> file, std::uint32_t seed);
 std::optional<Heightfield> decode_heightfield(std::span<const unsigned char> file, std::uint32_t seed);
+std::optional<AudioClip> decode_clip(std::span<const unsigned char> file, std::uint32_t seed);
 
 // The checksum a file carries of its payload.
 std::uint64_t payload_checksum(const void* data, std::size_t n);

@@ -79,15 +79,24 @@ void mountains(Canvas& cv, float water) {
         {0.66f, 0.16f, 3.6f, 302u, rgb(0x4a3a6a), rgb(0x6a4a6a)},
         {0.69f, 0.12f, 5.0f, 303u, rgb(0x1e1e3a), rgb(0x2e2844)},  // the near shore, nearly black
     };
+    // The crest depends on the column alone: worked out once per pixel column rather than for
+    // every pixel of every pass (the noise is most of a first launch's picture time).
+    std::vector<float> crest(std::size_t(cv.width()));
     for (const Range& r : ranges) {
+        for (int x = 0; x < cv.width(); ++x)
+            crest[std::size_t(x)] = ridge_line((float(x) + 0.5f) / s.x, r.base, r.amplitude, r.frequency, r.seed);
+        auto ridge_at = [&](vec2 p) {
+            const int col = int(p.x);
+            if (col >= 0 && col < cv.width() && float(col) + 0.5f == p.x) return crest[std::size_t(col)];
+            return ridge_line(p.x / s.x, r.base, r.amplitude, r.frequency, r.seed);
+        };
         cv.fill(steep([&](vec2 p) {
-            float top = ridge_line(p.x / s.x, r.base, r.amplitude, r.frequency, r.seed) * s.y;
+            float top = ridge_at(p) * s.y;
             return sdf::intersect(top - p.y, p.y - water * s.y);
         }), Linear{vec2(0, (r.base - r.amplitude) * s.y), vec2(0, water * s.y), r.top, r.bottom}, 1.5f);
         // Sunlit snow on the crests facing the sun.
         cv.fill(steep([&](vec2 p) {
-            float x = p.x / s.x;
-            float top = ridge_line(x, r.base, r.amplitude, r.frequency, r.seed) * s.y;
+            float top = ridge_at(p) * s.y;
             float depth = p.y - top;
             float high = (r.base - r.amplitude * 0.62f) * s.y - p.y;  // only on the high parts
             return sdf::intersect(sdf::intersect(-depth, depth - 0.012f * s.y), -high);

@@ -34,6 +34,16 @@ struct Loop {
     }
 };
 
+// The left channel of a Loop alone, its samples the same to the bit: what the echo is fed.
+struct MonoLoop {
+    Buffer left = Buffer(kLoop, 0.0);
+
+    void add(int at, const Buffer& note, double gain) {
+        const double gl = gain * std::cos(std::numbers::pi / 4.0) * std::numbers::sqrt2;
+        for (std::size_t i = 0; i < note.size(); ++i) left[std::size_t((at + int(i % kLoop)) % kLoop)] += gl * note[i];
+    }
+};
+
 double release_gate(double t, double length, double release) {
     if (t <= length) return 1.0;
     return std::max(0.0, 1.0 - (t - length) / release);
@@ -145,10 +155,12 @@ const std::array<std::vector<Note>, kBars> kMelody = {{
     {{80, 3}, {76, 1}, {71, 2}, {74, 2}},
 }};
 
-// Ping-pong echo of the lead, computed around the loop until it repeats exactly.
-void echo(Loop& loop, const Buffer& dry) {
+// Ping-pong echo of the lead, computed around the loop until it repeats exactly: the wet
+// left and right channels, mixed in last.
+Loop echo(const Buffer& dry) {
     constexpr int kDelay = 3 * kEighth;
-    Buffer wl(kLoop, 0.0), wr(kLoop, 0.0);
+    Loop wet;
+    Buffer &wl = wet.left, &wr = wet.right;
     for (int pass = 0; pass < 3; ++pass) {
         for (int n = 0; n < kLoop; ++n) {
             const std::size_t d = std::size_t((n - kDelay + kLoop) % kLoop);
@@ -156,13 +168,27 @@ void echo(Loop& loop, const Buffer& dry) {
             wr[std::size_t(n)] = wl[d];
         }
     }
-    mix_into(loop.left, wl, 0.3);
-    mix_into(loop.right, wr, 0.3);
+    return wet;
 }
 
 }  // namespace
 
+// Made in double precision over the whole loop, since the echo goes round it; what is alive at
+// once is kept to two stereo loops (34 MB) rather than five.
 AudioClipPtr make_music() {
+    // The echo first, from the lead alone, so that the lead is gone before the mix is made.
+    Loop wet;
+    {
+        MonoLoop lead;
+        for (int bar = 0; bar < kBars; ++bar) {
+            int eighth = 0;
+            for (const Note& note : kMelody[std::size_t(bar)]) {
+                lead.add(bar * kBar + eighth * kEighth, lead_note(note.midi, note.eighths * kEighth / kRate * 0.92), 0.2);
+                eighth += note.eighths;
+            }
+        }
+        wet = echo(lead.left);
+    }
     Loop loop;
     const Buffer kick_hit = kick();
     for (int bar = 0; bar < kBars; ++bar) {
@@ -187,23 +213,31 @@ AudioClipPtr make_music() {
         if (bar == kBars - 1)  // a little fill back into the top
             for (int s = 13; s < 16; ++s) loop.add(at + s * kEighth / 2, snare(9000 + std::uint64_t(s)), 0.1, 0.1);
     }
-    Loop lead;
     for (int bar = 0; bar < kBars; ++bar) {
         int eighth = 0;
         for (const Note& note : kMelody[std::size_t(bar)]) {
             loop.add(bar * kBar + eighth * kEighth, lead_note(note.midi, note.eighths * kEighth / kRate * 0.92), 0.2);
-            lead.add(bar * kBar + eighth * kEighth, lead_note(note.midi, note.eighths * kEighth / kRate * 0.92), 0.2);
             eighth += note.eighths;
         }
     }
-    echo(loop, lead.left);
+    mix_into(loop.left, wet.left, 0.3);
+    mix_into(loop.right, wet.right, 0.3);
+    wet = Loop{Buffer(), Buffer()};
 
-    Buffer interleaved(std::size_t(2 * kLoop));
+    // Interleaved straight into the clip, as to_clip would round it.
+    double max = 0.0;
+    for (std::size_t i = 0; i < std::size_t(kLoop); ++i) max = std::max({max, std::abs(loop.left[i]), std::abs(loop.right[i])});
+    const double gain = max > 0.0 ? 0.85 * 32767.0 / max : 0.0;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "music";
+    clip->sample_rate = int(kRate);
+    clip->channels = 2;
+    clip->samples.resize(std::size_t(2 * kLoop));
     for (std::size_t i = 0; i < std::size_t(kLoop); ++i) {
-        interleaved[2 * i] = loop.left[i];
-        interleaved[2 * i + 1] = loop.right[i];
+        clip->samples[2 * i] = std::int16_t(std::lround(loop.left[i] * gain));
+        clip->samples[2 * i + 1] = std::int16_t(std::lround(loop.right[i] * gain));
     }
-    return to_clip("music", interleaved, 2, 0.85);
+    return clip;
 }
 
 namespace {

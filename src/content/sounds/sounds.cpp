@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "content/art/art.h"
+#include "content/art/cache.h"
 #include "content/sounds/synth.h"
 
 namespace sk::content {
@@ -373,14 +375,29 @@ bool sound_loops(std::string_view name) {
     return e && e->loops;
 }
 
+AudioClipPtr stored_sound(std::string_view name) {
+    const Entry* e = find(name);
+    if (!e) return nullptr;
+    // The music takes a second and 34 MB of scratch to synthesise; read back from the disk
+    // cache it takes its own 4 MB and a few milliseconds.
+    const std::string key = "snd_" + std::string(name);
+    if (auto hit = cache::load_clip(key, kDefaultSeed)) {
+        auto clip = std::make_shared<AudioClip>(std::move(*hit));
+        clip->name = std::string(name);
+        return clip;
+    }
+    AudioClipPtr clip = e->make();
+    if (clip) cache::store_clip(key, kDefaultSeed, *clip);
+    return clip;
+}
+
 AudioClipPtr cached_sound(std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, AudioClipPtr, std::less<>> cache;
-    const Entry* e = find(name);
-    if (!e) return nullptr;
+    if (!find(name)) return nullptr;
     std::lock_guard lock(mutex);
     auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(std::string(name), e->make()).first;
+    if (it == cache.end()) it = cache.emplace(std::string(name), stored_sound(name)).first;
     return it->second;
 }
 

@@ -17,7 +17,11 @@ std::span<const std::string_view> sound_names();
 // milliseconds (the music most), so prefer cached_sound() in the game.
 AudioClipPtr make_sound(std::string_view name);
 
-// The named sound synthesised once per process and shared afterwards, so that every audio
+// The named sound read back from the disk cache of generated assets (see art.h), or
+// synthesised and stored there when the cache holds no whole copy of it. nullptr if unknown.
+AudioClipPtr stored_sound(std::string_view name);
+
+// The named sound made (stored_sound) once per process and shared afterwards, so that every audio
 // source playing it uses one clip (and the audio back-end one buffer). nullptr if unknown.
 AudioClipPtr cached_sound(std::string_view name);
 

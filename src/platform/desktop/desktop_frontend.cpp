@@ -24,6 +24,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/core/renderers.h"
+#include "platform/core/startup_profile.h"
 #include "platform/desktop/input_collector.h"
 #include "platform/desktop/png_writer.h"
 #include "platform/gl/renderer.h"
@@ -73,6 +74,7 @@ public:
             return false;
         }
         sdl_ = true;
+        startup_profile::mark("sdl_video");
         // With no display SDL falls back to drawing off screen: a game nobody can see or stop.
         // Only a caller that asks for that by name gets it.
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -124,6 +126,7 @@ public:
             error = std::string("cannot use the OpenGL ES context: ") + SDL_GetError();
             return false;
         }
+        startup_profile::mark("gl_context");
         // Adaptive vsync where the driver has it, plain vsync otherwise.
         if (config.vsync) {
             if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
@@ -137,7 +140,9 @@ public:
             error = "the OpenGL ES renderer cannot start: " + why;
             return false;
         }
+        startup_profile::mark("renderer_init");
         text_ = std::make_unique<text::TextSystem>();
+        startup_profile::mark("fonts");
         pin_loaded_libraries();
 
         int dw = 0, dh = 0;
@@ -195,6 +200,8 @@ public:
         const Screen& s = engine.screen();
         int rw = std::clamp(s.width, 1, 16384), rh = std::clamp(s.height, 1, 16384);
         renderer_->render(list_, rw, rh, text_.get());
+        if (!first_rendered_) startup_profile::mark("first_render");
+        first_rendered_ = true;
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(window_, &dw, &dh);
         renderer_->present(dw, dh);
@@ -280,6 +287,7 @@ private:
     Uint64 last_tick_ = 0, last_poll_ = 0;
     bool paused_ = false;
     bool shot_requested_ = false;
+    bool first_rendered_ = false;
     bool cursor_locked_ = false;
 };
 

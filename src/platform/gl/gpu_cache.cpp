@@ -1,6 +1,8 @@
 #include "platform/gl/gpu_cache.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "platform/gl/shaders.h"
 
@@ -21,6 +23,45 @@ void setup_vertex_layout() {
     glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
 }
+
+namespace {
+
+// One mip level from the one above: each pixel the mean of a 2 x 2 block (an odd last row or
+// column is dropped, as the GL sizes levels).
+void half_size(const Image& src, Image& dst) {
+    const int w = std::max(src.width / 2, 1), h = std::max(src.height / 2, 1);
+    dst.width = w;
+    dst.height = h;
+    dst.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    const int x_step = src.width > 1 ? 1 : 0, y_step = src.height > 1 ? 1 : 0;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* r0 = src.at(0, std::min(2 * y, src.height - 1));
+        const std::uint8_t* r1 = src.at(0, std::min(2 * y + y_step, src.height - 1));
+        std::uint8_t* out = dst.at(0, y);
+        for (int x = 0; x < w; ++x) {
+            const std::size_t a = static_cast<std::size_t>(std::min(2 * x, src.width - 1)) * 4;
+            const std::size_t b = static_cast<std::size_t>(std::min(2 * x + x_step, src.width - 1)) * 4;
+            for (int c = 0; c < 4; ++c)
+                out[x * 4 + c] = static_cast<std::uint8_t>((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) / 4);
+        }
+    }
+}
+
+void upload_mip_chain(const Image& base) {
+    // Made here rather than by glGenerateMipmap: a software driver spends longer compiling and
+    // running its blits for that than the whole first frame, and the box filter gives the same
+    // levels on every driver.
+    Image levels[2];
+    const Image* src = &base;
+    for (int level = 1; src->width > 1 || src->height > 1; ++level) {
+        Image& dst = levels[level % 2];
+        half_size(*src, dst);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, dst.width, dst.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.rgba.data());
+        src = &dst;
+    }
+}
+
+}  // namespace
 
 void GpuCache::init() {
     const std::uint8_t px[4] = {255, 255, 255, 255};
@@ -64,7 +105,7 @@ void GpuCache::upload(GpuTexture& slot, const Image& img, std::uint64_t version,
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
     }
     const bool mips = mipmaps && filter == TextureFilter::Linear;
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mips) upload_mip_chain(img);
     const GLint wrap_gl = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_gl);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_gl);

@@ -108,6 +108,9 @@ struct Renderer::Impl {
     // Off-screen target.
     GLuint fbo = 0, color_tex = 0, depth_rb = 0;
     int target_w = 0, target_h = 0;
+    // The depth buffer comes with the first frame that has a camera: the GUI needs none, and at
+    // 1920 x 1080 it is 8 MB the start-up and menu screens do without. Once made it stays.
+    bool depth_attached = false;
     // Multisampled target drawn into at the high quality levels, resolved into `fbo`.
     GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
     int msaa_w = 0, msaa_h = 0, msaa_samples = 0;
@@ -281,7 +284,7 @@ struct Renderer::Impl {
         glUniform3f(L[U_Fog], env->fog_start, env->fog_end, fog_on);
     }
 
-    void ensure_target(int w, int h);
+    void ensure_target(int w, int h, bool depth);
     GLuint ensure_msaa(int w, int h, int samples);
     GpuTerrain& terrain_of(const Heightfield& f);
     void draw_camera(const DrawList& list, const DrawCamera& c, int rw, int rh);
@@ -356,28 +359,35 @@ bool Renderer::init(std::string& error) {
     return true;
 }
 
-void Renderer::Impl::ensure_target(int w, int h) {
-    if (fbo && w == target_w && h == target_h) return;
+void Renderer::Impl::ensure_target(int w, int h, bool depth) {
+    depth = depth || depth_attached;
+    if (fbo && w == target_w && h == target_h && depth == depth_attached) return;
     if (!fbo) {
         glGenFramebuffers(1, &fbo);
         glGenTextures(1, &color_tex);
         glGenRenderbuffers(1, &depth_rb);
     }
+    const bool resized = w != target_w || h != target_h;
     target_w = w;
     target_h = h;
-    glBindTexture(GL_TEXTURE_2D, color_tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_rb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_tex, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_rb);
+    if (resized) {
+        glBindTexture(GL_TEXTURE_2D, color_tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_tex, 0);
+    }
+    if (depth && (resized || !depth_attached)) {
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_rb);
+    }
+    depth_attached = depth;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE && first_error == 0) {
         first_error = GL_INVALID_FRAMEBUFFER_OPERATION;
         first_error_where = "render target incomplete";
@@ -533,7 +543,7 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     m.reset_state_filters();
     const std::uint64_t uploads_before = m.cache.uploads();
     m.cache.set_trilinear(m.quality >= 3);
-    m.ensure_target(render_w, render_h);
+    m.ensure_target(render_w, render_h, !list.cameras.empty());
     // Quality 4 smooths edges with 2 samples a pixel, 5 and up with 4.
     const GLuint draw_fbo = m.ensure_msaa(render_w, render_h, m.quality >= 5 ? 4 : m.quality == 4 ? 2 : 0);
     glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo);

@@ -153,10 +153,20 @@ struct NearestPerObject : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, 3.6 MB made
+// up front in every world. Ours asks mostly rays and overlaps of a few dozen bodies; past the
+// pools the dispatcher allocates as it needs, so smaller pools change nothing but the memory.
+btDefaultCollisionConstructionInfo small_pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{small_pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
