@@ -260,6 +260,14 @@ struct Renderer::Impl {
         if (p == Program::Water) {
             auto ft = m.floats.find("_Time");
             glUniform1f(L[U_Time], ft != m.floats.end() ? ft->second : clock_seconds);
+            // The water reflects the sky the scene shows; without one, the fog's colour.
+            const glm::vec4 horizon = env->sky ? env->sky->get_color("_Horizon") : env->fog_color;
+            const glm::vec4 zenith = env->sky ? env->sky->get_color("_Color") : env->fog_color;
+            glUniform4fv(L[U_Horizon], 1, glm::value_ptr(horizon));
+            glUniform4fv(L[U_Zenith], 1, glm::value_ptr(zenith));
+            auto foam = m.colors.find("_Foam");
+            const glm::vec4 f = foam != m.colors.end() ? foam->second : glm::vec4(0.92f, 0.95f, 0.97f, 2.5f);
+            glUniform4fv(L[U_Foam], 1, glm::value_ptr(f));
         }
         // "_NoFog" 1 keeps a material out of the fog (a warning tint around the play area must
         // show at any distance); the others get the scene's fog back.

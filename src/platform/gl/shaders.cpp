@@ -90,22 +90,43 @@ void main() {
 }
 )";
 
+// Water: two drifting samples of a tiling slope map bend the normal; the sky is reflected, more
+// at grazing angles (Schlick's Fresnel), over the water's own colour; the sun leaves a glint;
+// foam lines break along the shore. The vertex colour's red carries the water's depth in world
+// units, positive over the lake bed and negative on land, so the shore lies where it crosses 0.
 const char* kWaterFs = R"(
-uniform sampler2D u_tex;
+uniform sampler2D u_tex;  // slopes: x in red, z in green, 0.5 = flat
+uniform vec4 u_horizon;   // the sky's horizon and zenith colours
+uniform vec4 u_zenith;
+uniform vec4 u_foam;      // rgb the foam, a the depth over which it fades out
 void main() {
     vec2 p = v_world.xz;
     float t = u_time;
-    // A few crossing sine swells bend the normal; cheap and calm enough for a lake from the air.
-    vec3 n = normalize(vec3(
-        0.07 * (sin(p.x * 0.31 + t * 1.3) + 0.6 * sin((p.x + p.y) * 0.57 + t * 1.9)),
-        1.0,
-        0.07 * (cos(p.y * 0.27 + t * 1.1) + 0.6 * cos((p.x - p.y) * 0.49 + t * 1.7))));
-    vec2 drift = 0.015 * vec2(sin(t * 0.31 + p.y * 0.05), cos(t * 0.27 + p.x * 0.05));
-    vec4 base = v_color * u_color * texture(u_tex, v_uv + drift + n.xz * 0.2);
-    vec3 to_eye = normalize(u_cam_pos - v_world);
-    float glint = pow(max(dot(reflect(u_light_dir, n), to_eye), 0.0), 48.0) * 0.5;
-    vec3 rgb = base.rgb * sun(n) + glint * u_light_color.rgb;
-    o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), clamp(base.a + glint, 0.0, 1.0));
+    vec3 to_eye = u_cam_pos - v_world;
+    float dist = length(to_eye);
+    vec3 e = to_eye / dist;
+    vec2 s1 = texture(u_tex, p * 0.0103 + vec2(0.011, 0.007) * t).rg * 2.0 - 1.0;
+    vec2 s2 = texture(u_tex, p * 0.0243 + vec2(-0.009, 0.016) * t).rg * 2.0 - 1.0;
+    // Far off the ripples calm down, or the water would sparkle at the size of a pixel.
+    float rough = 0.55 * (0.35 + 0.65 * clamp(250.0 / (dist + 50.0), 0.0, 1.0));
+    vec3 n = normalize(vec3((s1.x * 0.6 + s2.x * 0.4) * rough, 1.0, (s1.y * 0.6 + s2.y * 0.4) * rough));
+    float facing = clamp(dot(n, e), 0.0, 1.0);
+    float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+    vec3 r = reflect(-e, n);
+    vec3 sky = mix(u_horizon.rgb, u_zenith.rgb, pow(clamp(r.y, 0.0, 1.0), 0.55));
+    vec3 body = u_color.rgb * (u_ambient.rgb + u_light_color.rgb * max(-u_light_dir.y, 0.0) * 0.5);
+    vec3 rgb = mix(body, sky, fresnel);
+    rgb += u_light_color.rgb * (pow(max(dot(r, -u_light_dir), 0.0), 180.0) * 1.6);
+    float depth = v_color.r;
+    float band = max(u_foam.a, 0.01);
+    float edge = 1.0 - smoothstep(0.0, band, depth);
+    // Lines of foam run in from the lake and fade toward the beach, broken up by the ripples.
+    float lines = 0.5 + 0.5 * sin(depth * 9.0 / band - t * 1.6 + s1.x * 2.5);
+    float foam = edge * clamp(0.35 + 0.65 * lines + 0.4 * s2.y, 0.0, 1.0) * smoothstep(-0.4 * band, 0.0, depth);
+    rgb = mix(rgb, u_foam.rgb * (u_ambient.rgb + u_light_color.rgb * 0.6), foam);
+    float alpha = mix(u_color.a, 1.0, fresnel) * mix(0.5, 1.0, smoothstep(0.0, 3.0 * band, depth));
+    alpha = max(alpha, foam);
+    o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), alpha);
 }
 )";
 
@@ -283,7 +304,7 @@ bool build_program(Program p, ProgramInfo& out, std::string& error) {
     static const char* names[U_Count] = {
         "u_model", "u_view_proj", "u_normal_mat", "u_tex_st", "u_color", "u_fog_color", "u_fog",
         "u_cam_pos", "u_light_dir", "u_light_color", "u_ambient", "u_time", "u_control_st",
-        "u_splat_st", "u_inv_view_proj", "u_horizon"};
+        "u_splat_st", "u_inv_view_proj", "u_horizon", "u_zenith", "u_foam"};
     for (int i = 0; i < U_Count; ++i) out.loc[i] = glGetUniformLocation(prog, names[i]);
     // Fixed texture units: 0 the main texture, 1 the splat control, 2..5 the splat layers.
     glUseProgram(prog);

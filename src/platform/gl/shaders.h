@@ -40,6 +40,8 @@ enum Uniform {
     U_SplatST,  // vec4[4]
     U_InvViewProj,
     U_Horizon,
+    U_Zenith,  // the water's reflected sky
+    U_Foam,
     U_Count
 };
 

@@ -1,0 +1,238 @@
+#include "content/scenes/water_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "content/art/art.h"
+#include "content/scenes/scene_kit.h"
+#include "platform/core/renderers.h"
+#include "platform/physics/physics_world.h"
+#include "vocabulary/vocabulary.h"
+#include "world/vodcil.h"
+
+namespace sk::content {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// Cells with ground closer than this below the water (or above it) make the shore strip.
+constexpr float kShoreDepth = 6.0f;
+// Depth over which the foam fades out toward open water.
+constexpr float kFoamDepth = 2.2f;
+// Calm patches: the lattice they are looked for on, their largest radius, the size of the disc
+// they scale (a patch's x scale is its radius over this, below the surface's own 1), and how
+// high over the water they lie, enough to stay clear of it in the depth buffer far off.
+constexpr float kPatchSpacing = 130.0f;
+constexpr float kPatchMaxRadius = 90.0f;
+constexpr float kPatchMinRadius = 28.0f;
+constexpr float kPatchDisc = 100.0f;
+constexpr float kPatchLift = 0.35f;
+// World units per repeat of the surface's UVs (the shader itself works from world positions).
+constexpr float kUvRepeat = 60.0f;
+
+// A tiling map of the water's slopes: waves whose wave numbers are whole per tile, so that the
+// edges meet. Red is the slope along x, green along z, 0.5 flat.
+TexturePtr slope_texture() {
+    static TexturePtr made;
+    if (made) return made;
+    constexpr int kSize = 128;
+    struct Wave {
+        float kx, kz, amp, phase;
+    };
+    std::vector<Wave> waves;
+    std::uint32_t s = 0x9e3779b9u;
+    auto next = [&s] {
+        s = s * 1664525u + 1013904223u;
+        return float(s >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 14; ++i) {
+        const float k = 2.0f + std::floor(next() * 9.0f);
+        const float a = next() * 2.0f * kPi;
+        const float kx = std::round(k * std::cos(a)), kz = std::round(k * std::sin(a));
+        if (kx == 0.0f && kz == 0.0f) continue;
+        waves.push_back({kx, kz, 1.0f / std::sqrt(kx * kx + kz * kz), next() * 2.0f * kPi});
+    }
+    Image img(kSize, kSize);
+    std::vector<Vec2> slopes(std::size_t(kSize) * kSize);
+    float peak = 1e-6f;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            Vec2 g(0.0f);
+            for (const Wave& w : waves) {
+                const float arg = 2.0f * kPi * (w.kx * float(x) + w.kz * float(y)) / float(kSize) + w.phase;
+                // A sharpened swell: steeper fronts read as wind on water rather than as sines.
+                const float c = std::cos(arg) * (1.0f + 0.6f * std::sin(arg));
+                g += w.amp * c * Vec2(w.kx, w.kz);
+            }
+            slopes[std::size_t(y) * kSize + std::size_t(x)] = g;
+            peak = std::max({peak, std::fabs(g.x), std::fabs(g.y)});
+        }
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Vec2 g = slopes[std::size_t(y) * kSize + std::size_t(x)] / peak;
+            img.set_pixel(x, y, Vec4(0.5f + 0.5f * g.x, 0.5f + 0.5f * g.y, 0.5f, 1.0f));
+        }
+    made = make_texture("water_slopes", std::move(img));
+    return made;
+}
+
+// A flat disc facing up, opaque in the middle and clear at the rim.
+MeshPtr patch_disc() {
+    static MeshPtr made;
+    if (made) return made;
+    auto m = std::make_shared<Mesh>();
+    m->name = "water_patch";
+    constexpr int kRim = 24;
+    Vertex centre;
+    centre.position = Vec3(0.0f);
+    centre.uv = Vec2(0.5f);
+    m->vertices.push_back(centre);
+    for (int i = 0; i < kRim; ++i) {
+        const float a = 2.0f * kPi * float(i) / float(kRim);
+        for (float r : {0.55f, 1.0f}) {
+            Vertex v;
+            v.position = Vec3(std::sin(a), 0.0f, std::cos(a)) * (r * kPatchDisc);
+            v.uv = Vec2(0.5f) + 0.5f * r * Vec2(std::sin(a), std::cos(a));
+            v.color = Vec4(1.0f, 1.0f, 1.0f, r < 1.0f ? 0.7f : 0.0f);
+            m->vertices.push_back(v);
+        }
+    }
+    auto inner = [](int i) { return std::uint32_t(1 + 2 * (i % kRim)); };
+    auto outer = [](int i) { return std::uint32_t(2 + 2 * (i % kRim)); };
+    for (int i = 0; i < kRim; ++i) {
+        // Clockwise seen from above: sin/cos order turns clockwise in a left-handed frame.
+        m->indices.insert(m->indices.end(), {0, inner(i), inner(i + 1)});
+        m->indices.insert(m->indices.end(), {inner(i), outer(i), outer(i + 1), inner(i), outer(i + 1), inner(i + 1)});
+    }
+    m->recompute_bounds();
+    made = m;
+    return made;
+}
+
+}  // namespace
+
+WaterMeshes make_water_grid(const Heightfield& field, float level, float shore_depth) {
+    WaterMeshes out{std::make_shared<Mesh>(), std::make_shared<Mesh>()};
+    out.open->name = "water";
+    out.shore->name = "water_shore";
+    const int n = field.resolution;
+    if (n < 2) return out;
+    const float sp = field.spacing();
+    auto depth = [&](int x, int z) { return level - field.sample(x, z) * field.height; };
+    std::vector<std::uint32_t> open_ids(std::size_t(n) * n, UINT32_MAX), shore_ids(std::size_t(n) * n, UINT32_MAX);
+    auto vertex = [&](Mesh& m, std::vector<std::uint32_t>& ids, int x, int z) {
+        std::uint32_t& id = ids[std::size_t(z) * n + std::size_t(x)];
+        if (id == UINT32_MAX) {
+            id = std::uint32_t(m.vertices.size());
+            Vertex v;
+            v.position = Vec3(float(x) * sp, level, float(z) * sp);
+            v.uv = Vec2(v.position.x, v.position.z) / kUvRepeat;
+            v.color = Vec4(depth(x, z), 0.0f, 0.0f, 1.0f);
+            m.vertices.push_back(v);
+        }
+        return id;
+    };
+    for (int z = 0; z + 1 < n; ++z)
+        for (int x = 0; x + 1 < n; ++x) {
+            const float d[4] = {depth(x, z), depth(x + 1, z), depth(x, z + 1), depth(x + 1, z + 1)};
+            const float deepest = std::max({d[0], d[1], d[2], d[3]});
+            const float shallowest = std::min({d[0], d[1], d[2], d[3]});
+            if (deepest <= 0.0f) continue;  // dry ground all round: no water to draw
+            const bool shore = shallowest < shore_depth;
+            Mesh& m = shore ? *out.shore : *out.open;
+            auto& ids = shore ? shore_ids : open_ids;
+            // The terrain's own split of the quad, so that the shore line where the depth
+            // crosses zero lies exactly where the ground's triangles meet the water.
+            const std::uint32_t a = vertex(m, ids, x, z), b = vertex(m, ids, x, z + 1), c = vertex(m, ids, x + 1, z),
+                                e = vertex(m, ids, x + 1, z + 1);
+            m.indices.insert(m.indices.end(), {a, b, c, c, b, e});
+        }
+    out.open->recompute_bounds();
+    out.shore->recompute_bounds();
+    return out;
+}
+
+std::vector<PatchSpot> water_patch_spots(const Heightfield& field, float level, float spacing, float max_radius) {
+    std::vector<PatchSpot> out;
+    const int n = field.resolution;
+    if (n < 2 || spacing <= 0.0f) return out;
+    const float sp = field.spacing();
+    const int reach = int(std::ceil(max_radius / sp));
+    for (float z = spacing * 0.5f; z < field.size; z += spacing)
+        for (float x = spacing * 0.5f; x < field.size; x += spacing) {
+            if (field.height_at(x, z) >= level) continue;
+            const int cx = int(std::lround(x / sp)), cz = int(std::lround(z / sp));
+            float radius = max_radius;
+            for (int dz = -reach; dz <= reach; ++dz)
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int sx = cx + dx, sz = cz + dz;
+                    const bool outside = sx < 0 || sz < 0 || sx >= n || sz >= n;
+                    if (!outside && field.sample(sx, sz) * field.height < level) continue;
+                    radius = std::min(radius, std::hypot(float(sx) * sp - x, float(sz) * sp - z));
+                }
+            out.push_back({Vec3(x, level, z), radius});
+        }
+    return out;
+}
+
+MaterialPtr make_water_surface_material(int m) {
+    const MapInfo info = map_info(m);
+    // The loch is dark and peaty; the canyon's river runs greener.
+    const Vec4 tint = m == 1 ? Vec4(0.09f, 0.16f, 0.19f, 0.80f) : Vec4(0.10f, 0.22f, 0.20f, 0.76f);
+    auto mat = make_material("water_surface_" + info.name, ShaderKind::Water, tint, slope_texture());
+    mat->set_color("_Foam", Vec4(0.90f, 0.94f, 0.95f, kFoamDepth));
+    return mat;
+}
+
+Object* build_map_water(Engine& engine, Object& root, int m, const Heightfield& field) {
+    const MapInfo info = map_info(m);
+    if (!info.water_level) return nullptr;
+    const float level = *info.water_level;
+    WaterMeshes grid = make_water_grid(field, level, kShoreDepth);
+    MaterialPtr material = make_water_surface_material(m);
+
+    // The plain stand-in: one flat sheet over the water's extent, what the map shows until the
+    // surface takes over when the match starts.
+    Vec3 lo = grid.open->bounds_min, hi = grid.open->bounds_max;
+    if (grid.open->vertices.empty()) lo = grid.shore->bounds_min, hi = grid.shore->bounds_max;
+    if (!grid.shore->vertices.empty()) {
+        lo = glm::min(lo, grid.shore->bounds_min);
+        hi = glm::max(hi, grid.shore->bounds_max);
+    }
+    Object& plain = engine.create("plain water", &root);
+    plain.set_tag(vocab::tag::voda);
+    plain.set_layer(kLayerIgnoreRaycast);
+    plain.add<MeshRenderer>(make_water_mesh(lo.x, lo.z, hi.x, hi.z, level, (hi.x - lo.x) / kUvRepeat),
+                            make_material("plain_water", ShaderKind::Transparent, Vec4(0.2f, 0.3f, 0.34f, 0.85f)));
+
+    Object& shore = engine.create("obod", &root);
+    shore.set_tag(vocab::tag::vodaa);
+    shore.set_layer(kLayerWater);
+    if (!grid.shore->indices.empty()) shore.add<MeshRenderer>(grid.shore, material);
+
+    Object& surface = engine.create("water", &root);
+    surface.set_tag(vocab::tag::vodaa);
+    surface.set_layer(kLayerWater);
+    if (!grid.open->indices.empty()) surface.add<MeshRenderer>(grid.open, material);
+    auto& water = surface.add<world::vodcil>();
+    water.obod = &shore;
+
+    // Calm patches where the water is wide: every lattice spot with room becomes a candidate,
+    // sized to the room it has; the surface keeps the widest of each neighbourhood.
+    auto calm = make_material("water_patch", ShaderKind::Transparent, Vec4(0.62f, 0.72f, 0.78f, 0.22f));
+    for (const PatchSpot& spot : water_patch_spots(field, level, kPatchSpacing, kPatchMaxRadius)) {
+        if (spot.radius < kPatchMinRadius) continue;
+        Object& patch = engine.create("calm water", &root);
+        patch.set_tag(vocab::tag::vodaa);
+        patch.set_layer(kLayerIgnoreRaycast);
+        patch.set_local_position(spot.position + Vec3(0.0f, kPatchLift, 0.0f));
+        const float s = spot.radius / kPatchDisc;
+        patch.set_local_scale(Vec3(s, 1.0f, s));
+        patch.add<MeshRenderer>(patch_disc(), calm);
+    }
+    return &surface;
+}
+
+}  // namespace sk::content
