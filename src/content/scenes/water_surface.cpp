@@ -20,7 +20,7 @@ constexpr float kPi = 3.14159265f;
 // Cells with ground closer than this below the water (or above it) make the shore strip.
 constexpr float kShoreDepth = 6.0f;
 // Depth over which the foam fades out toward open water.
-constexpr float kFoamDepth = 2.2f;
+constexpr float kFoamDepth = 3.5f;
 // Calm patches: the lattice they are looked for on, their largest radius, the size of the disc
 // they scale (a patch's x scale is its radius over this, below the surface's own 1), and how
 // high over the water they lie, enough to stay clear of it in the depth buffer far off.
@@ -180,7 +180,7 @@ std::vector<PatchSpot> water_patch_spots(const Heightfield& field, float level, 
 MaterialPtr make_water_surface_material(int m) {
     const MapInfo info = map_info(m);
     // The loch is dark and peaty; the canyon's river runs greener.
-    const Vec4 tint = m == 1 ? Vec4(0.09f, 0.16f, 0.19f, 0.80f) : Vec4(0.10f, 0.22f, 0.20f, 0.76f);
+    const Vec4 tint = m == 1 ? Vec4(0.17f, 0.26f, 0.30f, 0.80f) : Vec4(0.16f, 0.30f, 0.28f, 0.76f);
     auto mat = make_material("water_surface_" + info.name, ShaderKind::Water, tint, slope_texture());
     mat->set_color("_Foam", Vec4(0.90f, 0.94f, 0.95f, kFoamDepth));
     return mat;

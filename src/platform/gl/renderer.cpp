@@ -777,8 +777,14 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     // The sky goes in after the opaque things, at the far plane, so that it only shades the
     // pixels they left open.
     if (c.clear_color && c.draw_sky && env->sky) draw_sky(*env->sky);
-    // Blended: far to near, without writing depth.
-    std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    // Blended: far to near, without writing depth. Water goes first: it lies under everything
+    // else that is see-through (splashes, smoke, fire, patches on it), and drawn after one of
+    // them it would wash over it, having no depth of its own to stop at.
+    std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
+        const bool wa = a.program == Program::Water, wb = b.program == Program::Water;
+        if (wa != wb) return wa;
+        return a.depth > b.depth;
+    });
     set_depth_write(false);
     for (const DrawItem& it : blended) {
         set_cull(!it.double_sided);

@@ -111,7 +111,7 @@ void main() {
     float rough = 0.55 * (0.35 + 0.65 * clamp(250.0 / (dist + 50.0), 0.0, 1.0));
     vec3 n = normalize(vec3((s1.x * 0.6 + s2.x * 0.4) * rough, 1.0, (s1.y * 0.6 + s2.y * 0.4) * rough));
     float facing = clamp(dot(n, e), 0.0, 1.0);
-    float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+    float fresnel = 0.06 + 0.94 * pow(1.0 - facing, 5.0);
     vec3 r = reflect(-e, n);
     vec3 sky = mix(u_horizon.rgb, u_zenith.rgb, pow(clamp(r.y, 0.0, 1.0), 0.55));
     vec3 body = u_color.rgb * (u_ambient.rgb + u_light_color.rgb * max(-u_light_dir.y, 0.0) * 0.5);
