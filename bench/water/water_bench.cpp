@@ -1,7 +1,9 @@
 // Frame cost of a match on the loch in the real desktop front-end (1920x1080 window, vsync off,
 // rendering at 70 % as the game does on a middling device), from a camera low over the water
 // looking along the loch, where the water fills most of the picture. Run with the map's water
-// shown and with it hidden: the difference is what the water costs.
+// shown and with it hidden: the difference is what the water costs. The machine is often shared:
+// run with --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true and compare
+// the medians.
 //
 // Needs an X display: bench/water/run.sh starts one with Xvfb.
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include "platform/core/renderers.h"
 #include "platform/desktop/desktop_frontend.h"
 #include "platform/gl/renderer.h"
+#include "platform/render/heightfield.h"
 #include "platform/store/store.h"
 #include "vocabulary/vocabulary.h"
 #include "world/smooth_follow.h"
@@ -45,8 +48,29 @@ struct Match {
         store.set_int(sk::vocab::key::tutorial, 1);
         store.set_int(sk::vocab::key::mapep, kLoch);
         engine.start_scene(std::string(sk::vocab::scene::igra));
+        aim_over_the_loch();
         for (int i = 0; i < 3; ++i) frame();
     }
+
+    // The deepest point of the loch near the map's centre: the camera stands 60 units above the
+    // water short of it and looks along the loch, so that the water fills the lower picture.
+    void aim_over_the_loch() {
+        const sk::content::MapInfo info = sk::content::map_info(kLoch);
+        const sk::HeightfieldPtr field = sk::content::make_terrain(kLoch);
+        const float level = info.water_level.value_or(0.0f);
+        sk::Vec3 low = info.centre;
+        float lowest = 1e30f;
+        for (float z = info.centre.z - 600.0f; z <= info.centre.z + 600.0f; z += 10.0f)
+            for (float x = info.centre.x - 600.0f; x <= info.centre.x + 600.0f; x += 10.0f)
+                if (float h = field->height_at(x, z); h < lowest) {
+                    lowest = h;
+                    low = sk::Vec3(x, level, z);
+                }
+        eye = low + sk::Vec3(0.0f, 60.0f, -300.0f);
+        ahead = low + sk::Vec3(0.0f, 0.0f, 200.0f);
+    }
+
+    sk::Vec3 eye{0.0f}, ahead{0.0f, 0.0f, 1.0f};
 
     void frame() {
         window->poll(engine);
@@ -54,11 +78,8 @@ struct Match {
         if (sk::Object* cam = engine.find_first(sk::vocab::tag::main_camera)) {
             // A fixed view: the chase camera would follow the plane off over the hills.
             if (auto* rig = cam->get<sk::world::SmoothFollow>()) rig->set_enabled(false);
-            const sk::content::MapInfo info = sk::content::map_info(kLoch);
-            const float level = info.water_level.value_or(0.0f);
-            const sk::Vec3 c(info.centre.x, level, info.centre.z);
-            cam->set_position(c + sk::Vec3(0.0f, 70.0f, -520.0f));
-            cam->look_at(c + sk::Vec3(0.0f, 0.0f, 300.0f));
+            cam->set_position(eye);
+            cam->look_at(ahead);
         }
         window->present(engine);
     }
@@ -94,17 +115,17 @@ void BM_LochMatchFrame(benchmark::State& state) {
     const sk::gl::FrameStats& st = m.window->renderer().stats();
     state.counters["draw_calls"] = st.draw_calls;
     // SK_BENCH_SHOT=prefix writes the last frame of each run, to check what was measured.
+    static int run = 0;
     if (const char* shot = std::getenv("SK_BENCH_SHOT"))
-        m.window->screenshot(std::string(shot) + "_water" + std::to_string(state.range(1)) + ".png");
+        m.window->screenshot(std::string(shot) + "_" + std::to_string(run++) + "_water" + std::to_string(state.range(1)) + ".png");
 }
 BENCHMARK(BM_LochMatchFrame)
     ->ArgNames({"scale", "water"})
     ->Args({70, 1})
     ->Args({70, 0})
-    ->Args({70, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(4.0);
+    ->MinTime(2.0);
 
 }  // namespace
 
