@@ -17,10 +17,11 @@ namespace sk::content {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// Cells with ground closer than this below the water (or above it) make the shore strip.
-constexpr float kShoreDepth = 6.0f;
-// Depth over which the foam fades out toward open water.
+// Depth over which the foam fades out toward open water; the shallows show the bed over twice it.
 constexpr float kFoamDepth = 3.5f;
+// Cells with ground closer than this below the water (or above it) make the shore strip: all
+// the water whose depth the picture shows.
+constexpr float kShoreDepth = 2.0f * kFoamDepth + 0.5f;
 // Calm patches: the lattice they are looked for on, their largest radius, the size of the disc
 // they scale (a patch's x scale is its radius over this, below the surface's own 1), and how
 // high over the water they lie, enough to stay clear of it in the depth buffer far off.
@@ -119,8 +120,25 @@ WaterMeshes make_water_grid(const Heightfield& field, float level, float shore_d
     out.shore->name = "water_shore";
     const int n = field.resolution;
     if (n < 2) return out;
+    const int cells = n - 1;
     const float sp = field.spacing();
     auto depth = [&](int x, int z) { return level - field.sample(x, z) * field.height; };
+    // Each cell: dry (no water to draw), shore, or open water.
+    enum : std::uint8_t { kDry, kShore, kOpen };
+    std::vector<std::uint8_t> kind(std::size_t(cells) * cells, kDry);
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
+            const float d[4] = {depth(x, z), depth(x + 1, z), depth(x, z + 1), depth(x + 1, z + 1)};
+            if (std::max({d[0], d[1], d[2], d[3]}) <= 0.0f) continue;
+            kind[std::size_t(z) * cells + std::size_t(x)] = std::min({d[0], d[1], d[2], d[3]}) < shore_depth ? kShore : kOpen;
+        }
+    auto open_block = [&](int x0, int z0, int size) {
+        if (x0 + size > cells || z0 + size > cells) return false;
+        for (int z = z0; z < z0 + size; ++z)
+            for (int x = x0; x < x0 + size; ++x)
+                if (kind[std::size_t(z) * cells + std::size_t(x)] != kOpen) return false;
+        return true;
+    };
     std::vector<std::uint32_t> open_ids(std::size_t(n) * n, UINT32_MAX), shore_ids(std::size_t(n) * n, UINT32_MAX);
     auto vertex = [&](Mesh& m, std::vector<std::uint32_t>& ids, int x, int z) {
         std::uint32_t& id = ids[std::size_t(z) * n + std::size_t(x)];
@@ -134,20 +152,37 @@ WaterMeshes make_water_grid(const Heightfield& field, float level, float shore_d
         }
         return id;
     };
-    for (int z = 0; z + 1 < n; ++z)
-        for (int x = 0; x + 1 < n; ++x) {
-            const float d[4] = {depth(x, z), depth(x + 1, z), depth(x, z + 1), depth(x + 1, z + 1)};
-            const float deepest = std::max({d[0], d[1], d[2], d[3]});
-            const float shallowest = std::min({d[0], d[1], d[2], d[3]});
-            if (deepest <= 0.0f) continue;  // dry ground all round: no water to draw
-            const bool shore = shallowest < shore_depth;
-            Mesh& m = shore ? *out.shore : *out.open;
-            auto& ids = shore ? shore_ids : open_ids;
-            // The terrain's own split of the quad, so that the shore line where the depth
-            // crosses zero lies exactly where the ground's triangles meet the water.
-            const std::uint32_t a = vertex(m, ids, x, z), b = vertex(m, ids, x, z + 1), c = vertex(m, ids, x + 1, z),
-                                e = vertex(m, ids, x + 1, z + 1);
-            m.indices.insert(m.indices.end(), {a, b, c, c, b, e});
+    // The terrain's own split of the quad, so that the shore line where the depth crosses zero
+    // lies exactly where the ground's triangles meet the water.
+    auto quad = [&](bool shore, int x, int z, int size) {
+        Mesh& m = shore ? *out.shore : *out.open;
+        auto& ids = shore ? shore_ids : open_ids;
+        const std::uint32_t a = vertex(m, ids, x, z), b = vertex(m, ids, x, z + size), c = vertex(m, ids, x + size, z),
+                            e = vertex(m, ids, x + size, z + size);
+        m.indices.insert(m.indices.end(), {a, b, c, c, b, e});
+    };
+    // Open water is flat and has no shore to show: wide stretches of it go in as one quad of
+    // 8 x 8 or 4 x 4 cells, which keeps the triangles (and the rasteriser's work) few. The
+    // shore keeps a quad per cell for its depths.
+    constexpr int kBig = 8, kSmall = 4;
+    for (int bz = 0; bz < cells; bz += kBig)
+        for (int bx = 0; bx < cells; bx += kBig) {
+            if (open_block(bx, bz, kBig)) {
+                quad(false, bx, bz, kBig);
+                continue;
+            }
+            for (int sz = bz; sz < std::min(bz + kBig, cells); sz += kSmall)
+                for (int sx = bx; sx < std::min(bx + kBig, cells); sx += kSmall) {
+                    if (open_block(sx, sz, kSmall)) {
+                        quad(false, sx, sz, kSmall);
+                        continue;
+                    }
+                    for (int z = sz; z < std::min(sz + kSmall, cells); ++z)
+                        for (int x = sx; x < std::min(sx + kSmall, cells); ++x) {
+                            const std::uint8_t k = kind[std::size_t(z) * cells + std::size_t(x)];
+                            if (k != kDry) quad(k == kShore, x, z, 1);
+                        }
+                }
         }
     out.open->recompute_bounds();
     out.shore->recompute_bounds();

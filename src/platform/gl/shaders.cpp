@@ -108,24 +108,32 @@ void main() {
     vec2 s1 = texture(u_tex, p * 0.0103 + vec2(0.011, 0.007) * t).rg * 2.0 - 1.0;
     vec2 s2 = texture(u_tex, p * 0.0243 + vec2(-0.009, 0.016) * t).rg * 2.0 - 1.0;
     // Far off the ripples calm down, or the water would sparkle at the size of a pixel.
-    float rough = 0.55 * (0.35 + 0.65 * clamp(250.0 / (dist + 50.0), 0.0, 1.0));
+    float rough = 0.55 * (0.35 + 0.65 * min(250.0 / (dist + 50.0), 1.0));
     vec3 n = normalize(vec3((s1.x * 0.6 + s2.x * 0.4) * rough, 1.0, (s1.y * 0.6 + s2.y * 0.4) * rough));
-    float facing = clamp(dot(n, e), 0.0, 1.0);
-    float fresnel = 0.06 + 0.94 * pow(1.0 - facing, 5.0);
+    float f = 1.0 - clamp(dot(n, e), 0.0, 1.0);
+    float f2 = f * f;
+    float fresnel = 0.06 + 0.94 * f2 * f2 * f;
     vec3 r = reflect(-e, n);
-    vec3 sky = mix(u_horizon.rgb, u_zenith.rgb, pow(clamp(r.y, 0.0, 1.0), 0.55));
+    vec3 sky = mix(u_horizon.rgb, u_zenith.rgb, sqrt(clamp(r.y, 0.0, 1.0)));
     vec3 body = u_color.rgb * (u_ambient.rgb + u_light_color.rgb * max(-u_light_dir.y, 0.0) * 0.5);
     vec3 rgb = mix(body, sky, fresnel);
-    rgb += u_light_color.rgb * (pow(max(dot(r, -u_light_dir), 0.0), 180.0) * 1.6);
+    // The sun's glint: a power of 128 by squaring.
+    float g = max(dot(r, -u_light_dir), 0.0);
+    g *= g; g *= g; g *= g; g *= g; g *= g; g *= g; g *= g;
+    rgb += u_light_color.rgb * (g * 1.6);
     float depth = v_color.r;
     float band = max(u_foam.a, 0.01);
-    float edge = 1.0 - smoothstep(0.0, band, depth);
-    // Lines of foam run in from the lake and fade toward the beach, broken up by the ripples.
-    float lines = 0.5 + 0.5 * sin(depth * 9.0 / band - t * 1.6 + s1.x * 2.5);
-    float foam = edge * clamp(0.35 + 0.65 * lines + 0.4 * s2.y, 0.0, 1.0) * smoothstep(-0.4 * band, 0.0, depth);
-    rgb = mix(rgb, u_foam.rgb * (u_ambient.rgb + u_light_color.rgb * 0.6), foam);
-    float alpha = mix(u_color.a, 1.0, fresnel) * mix(0.5, 1.0, smoothstep(0.0, 3.0 * band, depth));
-    alpha = max(alpha, foam);
+    float alpha = mix(u_color.a, 1.0, fresnel);
+    if (depth < 2.0 * band) {
+        // The shallows show more of the bed; lines of foam run in from the lake and fade toward
+        // the beach, broken up by the ripples.
+        alpha *= mix(0.5, 1.0, smoothstep(0.0, 2.0 * band, depth));
+        float edge = 1.0 - smoothstep(0.0, band, depth);
+        float lines = 0.5 + 0.5 * sin(depth * 9.0 / band - t * 1.6 + s1.x * 2.5);
+        float foam = edge * clamp(0.35 + 0.65 * lines + 0.4 * s2.y, 0.0, 1.0) * smoothstep(-0.4 * band, 0.0, depth);
+        rgb = mix(rgb, u_foam.rgb * (u_ambient.rgb + u_light_color.rgb * 0.6), foam);
+        alpha = max(alpha, foam);
+    }
     o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), alpha);
 }
 )";
