@@ -125,9 +125,11 @@ void main() {
     float band = max(u_foam.a, 0.01);
     float alpha = mix(u_color.a, 1.0, fresnel);
     if (depth < 2.0 * band) {
-        // The shallows show more of the bed; lines of foam run in from the lake and fade toward
+        // The shallows are lighter and show more of the bed; lines of foam run in from the lake and fade toward
         // the beach, broken up by the ripples.
-        alpha *= mix(0.5, 1.0, smoothstep(0.0, 2.0 * band, depth));
+        float shallow = 1.0 - smoothstep(0.0, 2.0 * band, depth);
+        rgb = mix(rgb, body * 1.7 + vec3(0.09, 0.10, 0.08), shallow * 0.55);
+        alpha = mix(alpha, 0.7, shallow);
         float edge = 1.0 - smoothstep(0.0, band, depth);
         float lines = 0.5 + 0.5 * sin(depth * 9.0 / band - t * 1.6 + s1.x * 2.5);
         float foam = edge * clamp(0.35 + 0.65 * lines + 0.4 * s2.y, 0.0, 1.0) * smoothstep(-0.4 * band, 0.0, depth);
