@@ -115,6 +115,30 @@ TEST_P(WaterMatch, TheSurfaceHangsUnderTheCentreWhereItLayAndIsSolid) {
     EXPECT_EQ(engine.count_tag(vocab::tag::voda), 0u);
 }
 
+// The surface lies on the terrain it was built from: at every vertex the ground is as far
+// below as the depth the vertex carries (which the foam and the shallows are drawn from).
+TEST_P(WaterMatch, TheDepthsItCarriesAreTheGroundsBelow) {
+    world::vodcil* w = the_surface(engine);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->obod);
+    const MeshRenderer* shore = w->obod->get<MeshRenderer>();
+    ASSERT_NE(shore, nullptr);
+    int checked = 0;
+    for (const Object* o : {&w->object(), w->obod.get()}) {
+        const Mesh& m = *o->get<MeshRenderer>()->mesh;
+        for (std::size_t i = 0; i < m.vertices.size(); i += 7) {
+            const Vertex& v = m.vertices[i];
+            if (v.color.r < 0.5f) continue;
+            const Vec3 at = o->transform_point(v.position);
+            const auto ground = raycast(engine, at + Vec3(0, 0.01f, 0), {0, -1, 0}, 1000.0f, layer_bit(kLayerDefault));
+            ASSERT_TRUE(ground.has_value()) << at.x << ", " << at.z;
+            EXPECT_NEAR(ground->distance - 0.01f, v.color.r, 0.05f) << at.x << ", " << at.z;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
 TEST_P(WaterMatch, NoTwoCalmPatchesOfDifferentSizesAreNeighbours) {
     const auto left = engine.find_all(vocab::tag::vodaa);
     EXPECT_GE(left.size(), 2u);  // at least the surface and its shore
