@@ -3,10 +3,12 @@
 // looking along the loch, where the water fills most of the picture. Run with the map's water
 // shown and with it hidden: the difference is what the water costs. The machine is often shared:
 // run with --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true and compare
-// the medians.
+// the medians, of the wall clock and of cpu_all_ms (the work of all the process's threads).
 //
 // Needs an X display: bench/water/run.sh starts one with Xvfb.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
@@ -92,6 +94,12 @@ struct Match {
     }
 };
 
+double process_cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 Match& match() {
     static Match m;
     return m;
@@ -108,7 +116,11 @@ void BM_LochMatchFrame(benchmark::State& state) {
     sk::Screen& s = m.engine.screen();
     s.set_resolution(int(float(s.native_width) * scale + 0.5f), int(float(s.native_height) * scale + 0.5f), true);
     for (int i = 0; i < 30; ++i) m.frame();
+    const double cpu_before = process_cpu_seconds();
     for (auto _ : state) m.frame();
+    // The work of every thread of the process (the rasteriser's included) per frame: on a shared
+    // machine it holds steadier than the wall clock, which waits for whatever else runs.
+    state.counters["cpu_all_ms"] = (process_cpu_seconds() - cpu_before) * 1000.0 / double(state.iterations());
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["render_w"] = s.width;
     state.counters["render_h"] = s.height;
