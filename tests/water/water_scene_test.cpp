@@ -4,6 +4,7 @@
 // and a rocket diving into the water splashes on the surface instead of exploding on the bed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ world::vodcil* the_surface(Engine& engine) {
         }
     });
     return count == 1 ? found : nullptr;
+}
+
+const Texture& depth_map(const world::vodcil& w) {
+    static const Texture none;
+    const auto* r = w.object().get<MeshRenderer>();
+    if (!r || !r->material || !r->material->get_texture("_Depth")) {
+        ADD_FAILURE() << "the surface has no depth map";
+        return none;
+    }
+    return *r->material->get_texture("_Depth");
 }
 
 TEST(WaterMaps, TheLochAndTheCanyonHaveWater) {
@@ -115,27 +126,30 @@ TEST_P(WaterMatch, TheSurfaceHangsUnderTheCentreWhereItLayAndIsSolid) {
     EXPECT_EQ(engine.count_tag(vocab::tag::voda), 0u);
 }
 
-// The surface lies on the terrain it was built from: at every vertex the ground is as far
-// below as the depth the vertex carries (which the foam and the shallows are drawn from).
+// The surface lies on the terrain it was built from: wherever its depth map says the water
+// is shallow, the ground is that far below (the foam and the shallows are drawn from it).
 TEST_P(WaterMatch, TheDepthsItCarriesAreTheGroundsBelow) {
     world::vodcil* w = the_surface(engine);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(w->obod);
-    const MeshRenderer* shore = w->obod->get<MeshRenderer>();
-    ASSERT_NE(shore, nullptr);
+    const Texture& depths = depth_map(*w);
+    const Heightfield& field = *content::make_terrain(GetParam());
+    ASSERT_EQ(depths.width(), field.resolution);
+    const float level = *content::map_info(GetParam()).water_level;
     int checked = 0;
-    for (const Object* o : {&w->object(), w->obod.get()}) {
-        const Mesh& m = *o->get<MeshRenderer>()->mesh;
-        for (std::size_t i = 0; i < m.vertices.size(); i += 7) {
-            const Vertex& v = m.vertices[i];
-            if (v.color.r < 0.5f) continue;
-            const Vec3 at = o->transform_point(v.position);
+    for (int z = 0; z < field.resolution; ++z)
+        for (int x = 0; x < field.resolution; ++x) {
+            const float d = content::water_depth_at(depths, x, z);
+            if (d < 0.5f || d > 7.5f) continue;
+            const Vec3 at = w->object().transform_point(Vec3(float(x) * field.spacing(), level, float(z) * field.spacing()));
             const auto ground = raycast(engine, at + Vec3(0, 0.01f, 0), {0, -1, 0}, 1000.0f, layer_bit(kLayerDefault));
             ASSERT_TRUE(ground.has_value()) << at.x << ", " << at.z;
-            EXPECT_NEAR(ground->distance - 0.01f, v.color.r, 0.05f) << at.x << ", " << at.z;
+            EXPECT_NEAR(ground->distance - 0.01f, d, 0.1f) << at.x << ", " << at.z;
+            // ...and a ray from above meets the water there first.
+            const auto water = raycast(engine, at + Vec3(0, 50, 0), {0, -1, 0}, 100.0f, layer_bit(kLayerWater));
+            ASSERT_TRUE(water.has_value()) << at.x << ", " << at.z;
+            EXPECT_NEAR(water->distance, 50.0f, 1e-2f);
             ++checked;
         }
-    }
     EXPECT_GT(checked, 100);
 }
 
@@ -154,12 +168,21 @@ TEST_P(WaterMatch, ARocketDivingIntoTheWaterSplashesOnTheSurface) {
     world::vodcil* w = the_surface(engine);
     ASSERT_NE(w, nullptr);
     Object& s = w->object();
+    // Deep water: a sample with the depth map's deepest value, and its neighbours as deep.
+    const Texture& depths = depth_map(*w);
+    const Heightfield& field = *content::make_terrain(GetParam());
+    const float level = *content::map_info(GetParam()).water_level;
     Vec3 deepest(0.0f);
     float depth = -1.0f;
-    for (const Vertex& v : w->mesh->vertices)
-        if (v.color.r > depth) {
-            depth = v.color.r;
-            deepest = s.transform_point(v.position);
+    for (int z = 1; z + 1 < field.resolution && depth < 0.0f; ++z)
+        for (int x = 1; x + 1 < field.resolution && depth < 0.0f; ++x) {
+            float least = 1e9f;
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dx = -1; dx <= 1; ++dx) least = std::min(least, content::water_depth_at(depths, x + dx, z + dz));
+            if (least > 7.9f) {
+                depth = least;
+                deepest = s.transform_point(Vec3(float(x) * field.spacing(), level, float(z) * field.spacing()));
+            }
         }
     ASSERT_GT(depth, 3.0f);
     const auto bed = raycast(engine, deepest + Vec3(0, 1, 0), {0, -1, 0}, 500.0f, layer_bit(kLayerDefault));

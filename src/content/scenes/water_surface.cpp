@@ -22,6 +22,10 @@ constexpr float kFoamDepth = 3.5f;
 // Cells with ground closer than this below the water (or above it) make the shore strip: all
 // the water whose depth the picture shows.
 constexpr float kShoreDepth = 2.0f * kFoamDepth + 0.5f;
+// The depth map holds depths within this many world units either side of the water line.
+constexpr float kDepthRange = 8.0f;
+// The surface is laid in blocks of this many cells a side.
+constexpr int kBlockCells = 8;
 // Calm patches: the lattice they are looked for on, their largest radius, the size of the disc
 // they scale (a patch's x scale is its radius over this, below the surface's own 1), and how
 // high over the water they lie, enough to stay clear of it in the depth buffer far off.
@@ -115,7 +119,7 @@ MeshPtr patch_disc() {
 }  // namespace
 
 WaterMeshes make_water_grid(const Heightfield& field, float level, float shore_depth) {
-    WaterMeshes out{std::make_shared<Mesh>(), std::make_shared<Mesh>()};
+    WaterMeshes out{std::make_shared<Mesh>(), std::make_shared<Mesh>(), nullptr};
     out.open->name = "water";
     out.shore->name = "water_shore";
     const int n = field.resolution;
@@ -123,70 +127,55 @@ WaterMeshes make_water_grid(const Heightfield& field, float level, float shore_d
     const int cells = n - 1;
     const float sp = field.spacing();
     auto depth = [&](int x, int z) { return level - field.sample(x, z) * field.height; };
-    // Each cell: dry (no water to draw), shore, or open water.
-    enum : std::uint8_t { kDry, kShore, kOpen };
-    std::vector<std::uint8_t> kind(std::size_t(cells) * cells, kDry);
-    for (int z = 0; z < cells; ++z)
-        for (int x = 0; x < cells; ++x) {
-            const float d[4] = {depth(x, z), depth(x + 1, z), depth(x, z + 1), depth(x + 1, z + 1)};
-            if (std::max({d[0], d[1], d[2], d[3]}) <= 0.0f) continue;
-            kind[std::size_t(z) * cells + std::size_t(x)] = std::min({d[0], d[1], d[2], d[3]}) < shore_depth ? kShore : kOpen;
+
+    // The depth map: one texel per sample, so that its filtering interpolates the depths
+    // between samples as the ground does.
+    Image map(n, n);
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const float d = std::clamp(depth(x, z), -kDepthRange, kDepthRange);
+            map.set_pixel(x, z, Vec4(0.5f + 0.5f * d / kDepthRange, 0.0f, 0.0f, 1.0f));
         }
-    auto open_block = [&](int x0, int z0, int size) {
-        if (x0 + size > cells || z0 + size > cells) return false;
-        for (int z = z0; z < z0 + size; ++z)
-            for (int x = x0; x < x0 + size; ++x)
-                if (kind[std::size_t(z) * cells + std::size_t(x)] != kOpen) return false;
-        return true;
+    out.depth = make_texture("water_depth", std::move(map));
+    out.depth->wrap = TextureWrap::Clamp;
+    out.depth->mipmaps = false;
+
+    // The mesh is flat: a quad per block of cells with any water, the blocks with shore in them
+    // in the shore's mesh. Few and large triangles keep the rasteriser's work low; the shore
+    // itself is drawn from the depth map.
+    auto vertex = [&](Mesh& m, int x, int z) {
+        Vertex v;
+        v.position = Vec3(float(x) * sp, level, float(z) * sp);
+        v.uv = (Vec2(float(x), float(z)) + 0.5f) / float(n);
+        m.vertices.push_back(v);
+        return std::uint32_t(m.vertices.size() - 1);
     };
-    std::vector<std::uint32_t> open_ids(std::size_t(n) * n, UINT32_MAX), shore_ids(std::size_t(n) * n, UINT32_MAX);
-    auto vertex = [&](Mesh& m, std::vector<std::uint32_t>& ids, int x, int z) {
-        std::uint32_t& id = ids[std::size_t(z) * n + std::size_t(x)];
-        if (id == UINT32_MAX) {
-            id = std::uint32_t(m.vertices.size());
-            Vertex v;
-            v.position = Vec3(float(x) * sp, level, float(z) * sp);
-            v.uv = Vec2(v.position.x, v.position.z) / kUvRepeat;
-            v.color = Vec4(depth(x, z), 0.0f, 0.0f, 1.0f);
-            m.vertices.push_back(v);
-        }
-        return id;
-    };
-    // The terrain's own split of the quad, so that the shore line where the depth crosses zero
-    // lies exactly where the ground's triangles meet the water.
-    auto quad = [&](bool shore, int x, int z, int size) {
-        Mesh& m = shore ? *out.shore : *out.open;
-        auto& ids = shore ? shore_ids : open_ids;
-        const std::uint32_t a = vertex(m, ids, x, z), b = vertex(m, ids, x, z + size), c = vertex(m, ids, x + size, z),
-                            e = vertex(m, ids, x + size, z + size);
-        m.indices.insert(m.indices.end(), {a, b, c, c, b, e});
-    };
-    // Open water is flat and has no shore to show: wide stretches of it go in as one quad of
-    // 8 x 8 or 4 x 4 cells, which keeps the triangles (and the rasteriser's work) few. The
-    // shore keeps a quad per cell for its depths.
-    constexpr int kBig = 8, kSmall = 4;
-    for (int bz = 0; bz < cells; bz += kBig)
-        for (int bx = 0; bx < cells; bx += kBig) {
-            if (open_block(bx, bz, kBig)) {
-                quad(false, bx, bz, kBig);
-                continue;
-            }
-            for (int sz = bz; sz < std::min(bz + kBig, cells); sz += kSmall)
-                for (int sx = bx; sx < std::min(bx + kBig, cells); sx += kSmall) {
-                    if (open_block(sx, sz, kSmall)) {
-                        quad(false, sx, sz, kSmall);
-                        continue;
-                    }
-                    for (int z = sz; z < std::min(sz + kSmall, cells); ++z)
-                        for (int x = sx; x < std::min(sx + kSmall, cells); ++x) {
-                            const std::uint8_t k = kind[std::size_t(z) * cells + std::size_t(x)];
-                            if (k != kDry) quad(k == kShore, x, z, 1);
-                        }
+    for (int bz = 0; bz < cells; bz += kBlockCells)
+        for (int bx = 0; bx < cells; bx += kBlockCells) {
+            const int x1 = std::min(bx + kBlockCells, cells), z1 = std::min(bz + kBlockCells, cells);
+            float deepest = -1e30f, shallowest = 1e30f;
+            for (int z = bz; z <= z1; ++z)
+                for (int x = bx; x <= x1; ++x) {
+                    deepest = std::max(deepest, depth(x, z));
+                    shallowest = std::min(shallowest, depth(x, z));
                 }
+            if (deepest <= 0.0f) continue;  // dry ground all through: no water to draw
+            Mesh& m = shallowest < shore_depth ? *out.shore : *out.open;
+            // Clockwise seen from above, as the terrain's quads.
+            const std::uint32_t a = vertex(m, bx, bz), b = vertex(m, bx, z1), c = vertex(m, x1, bz), e = vertex(m, x1, z1);
+            m.indices.insert(m.indices.end(), {a, b, c, c, b, e});
         }
+    // Water too narrow for open stretches is all surface, with no shore of its own.
+    if (out.open->indices.empty()) std::swap(out.open, out.shore);
+    out.open->name = "water";
+    out.shore->name = "water_shore";
     out.open->recompute_bounds();
     out.shore->recompute_bounds();
     return out;
+}
+
+float water_depth_at(const Texture& depth_map, int x, int z) {
+    return (depth_map.get_pixel(x, z).r - 0.5f) * 2.0f * kDepthRange;
 }
 
 std::vector<PatchSpot> water_patch_spots(const Heightfield& field, float level, float spacing, float max_radius) {
@@ -227,6 +216,7 @@ Object* build_map_water(Engine& engine, Object& root, int m, const Heightfield& 
     const float level = *info.water_level;
     WaterMeshes grid = make_water_grid(field, level, kShoreDepth);
     MaterialPtr material = make_water_surface_material(m);
+    material->set_texture("_Depth", grid.depth);
 
     // The plain stand-in: one flat sheet over the water's extent, what the map shows until the
     // surface takes over when the match starts.

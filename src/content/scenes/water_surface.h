@@ -5,19 +5,25 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/heightfield.h"
+#include "platform/render/image.h"
 #include "platform/render/mesh.h"
 
 namespace sk::content {
 
-// The water at height `level` over the wet part of `field`, in the field's own frame: a grid on
-// the field's samples, kept only where the ground dips below the water. Each vertex carries the
-// water's depth there in the red of its colour (negative on land). Cells within `shore_depth` of
-// the shore go into `shore`, the rest into `open` (either may be empty).
+// The water at height `level` over the wet part of `field`, in the field's own frame: flat
+// quads over the blocks of cells where the ground dips below the water, and a map of the
+// water's depth with one texel per sample of the field (see water_depth_at), laid over the
+// quads' texture coordinates. Blocks with ground closer than `shore_depth` below the water
+// (or above it) go into `shore`, the rest into `open`; water with no open stretch is all
+// `open`, with an empty shore.
 struct WaterMeshes {
     MeshPtr open;
     MeshPtr shore;
+    TexturePtr depth;
 };
 WaterMeshes make_water_grid(const Heightfield& field, float level, float shore_depth);
+// The depth the map holds at sample x, z, in world units (clamped to a few units either side).
+float water_depth_at(const Texture& depth_map, int x, int z);
 
 // Where calm patches may lie: spots on a lattice over open water, each with the radius of the
 // water round it (up to `max_radius`). Neighbouring spots overlap on purpose: the surface keeps

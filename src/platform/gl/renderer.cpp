@@ -268,6 +268,10 @@ struct Renderer::Impl {
             auto foam = m.colors.find("_Foam");
             const glm::vec4 f = foam != m.colors.end() ? foam->second : glm::vec4(0.92f, 0.95f, 0.97f, 2.5f);
             glUniform4fv(L[U_Foam], 1, glm::value_ptr(f));
+            // Without a depth map the water reads as deep everywhere: no shore drawn.
+            static const std::string kDepth = "_Depth";
+            auto depth = m.textures.find(kDepth);
+            bind_texture(1, depth == m.textures.end() ? cache.white() : texture_or_white(depth->second.texture));
         }
         // "_NoFog" 1 keeps a material out of the fog (a warning tint around the play area must
         // show at any distance); the others get the scene's fog back.

@@ -92,13 +92,15 @@ void main() {
 
 // Water: two drifting samples of a tiling slope map bend the normal; the sky is reflected, more
 // at grazing angles (Schlick's Fresnel), over the water's own colour; the sun leaves a glint;
-// foam lines break along the shore. The vertex colour's red carries the water's depth in world
-// units, positive over the lake bed and negative on land, so the shore lies where it crosses 0.
+// foam lines break along the shore. The water's depth comes from a map of it laid over the
+// mesh's own texture coordinates (red: 0.5 at the shore, 0 to 1 spanning -8 to +8 world units,
+// positive over the lake bed), so the shore lies where it crosses 0.
 const char* kWaterFs = R"(
 uniform sampler2D u_tex;  // slopes: x in red, z in green, 0.5 = flat
 uniform vec4 u_horizon;   // the sky's horizon and zenith colours
 uniform vec4 u_zenith;
 uniform vec4 u_foam;      // rgb the foam, a the depth over which it fades out
+uniform sampler2D u_depth;
 void main() {
     vec2 p = v_world.xz;
     float t = u_time;
@@ -121,7 +123,7 @@ void main() {
     float g = max(dot(r, -u_light_dir), 0.0);
     g *= g; g *= g; g *= g; g *= g; g *= g; g *= g; g *= g;
     rgb += u_light_color.rgb * (g * 1.6);
-    float depth = v_color.r;
+    float depth = texture(u_depth, v_uv_raw).r * 16.0 - 8.0;
     float band = max(u_foam.a, 0.01);
     float alpha = mix(u_color.a, 1.0, fresnel);
     if (depth < 2.0 * band) {
@@ -323,6 +325,8 @@ bool build_program(Program p, ProgramInfo& out, std::string& error) {
         GLint loc = glGetUniformLocation(prog, samplers[unit]);
         if (loc >= 0) glUniform1i(loc, unit);
     }
+    // The water's depth map shares the control texture's unit (no program reads both).
+    if (GLint loc = glGetUniformLocation(prog, "u_depth"); loc >= 0) glUniform1i(loc, 1);
     glUseProgram(0);
     return true;
 }
