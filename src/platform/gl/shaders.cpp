@@ -90,7 +90,7 @@ void main() {
 }
 )";
 
-// Water: two drifting samples of a tiling slope map bend the normal; the sky is reflected, more
+// Water: a drifting sample of a tiling slope map and a finer crossing swell bend the normal; the sky is reflected, more
 // at grazing angles (Schlick's Fresnel), over the water's own colour; the sun leaves a glint;
 // foam lines break along the shore. The water's depth comes from a map of it laid over the
 // mesh's own texture coordinates (red: 0.5 at the shore, 0 to 1 spanning -8 to +8 world units,
@@ -108,10 +108,13 @@ void main() {
     float dist = length(to_eye);
     vec3 e = to_eye / dist;
     vec2 s1 = texture(u_tex, p * 0.0103 + vec2(0.011, 0.007) * t).rg * 2.0 - 1.0;
-    vec2 s2 = texture(u_tex, p * 0.0243 + vec2(-0.009, 0.016) * t).rg * 2.0 - 1.0;
+    // A second, finer swell crossing the first: two sines cost less than another fetch.
+    vec2 s2 = vec2(sin(dot(p, vec2(0.231, 0.113)) - t * 1.9), cos(dot(p, vec2(-0.097, 0.209)) - t * 1.4));
     // Far off the ripples calm down, or the water would sparkle at the size of a pixel.
     float rough = 0.55 * (0.35 + 0.65 * min(250.0 / (dist + 50.0), 1.0));
-    vec3 n = normalize(vec3((s1.x * 0.6 + s2.x * 0.4) * rough, 1.0, (s1.y * 0.6 + s2.y * 0.4) * rough));
+    // The fine swell only close by, where it reads as chop; further off it would band.
+    vec2 slope = s1 * 0.8 + s2 * (0.22 * max(1.0 - dist * 0.004, 0.0));
+    vec3 n = normalize(vec3(slope.x * rough, 1.0, slope.y * rough));
     float f = 1.0 - clamp(dot(n, e), 0.0, 1.0);
     float f2 = f * f;
     float fresnel = 0.06 + 0.94 * f2 * f2 * f;
@@ -134,7 +137,7 @@ void main() {
         alpha = mix(alpha, 0.7, shallow);
         float edge = 1.0 - smoothstep(0.0, band, depth);
         float lines = 0.5 + 0.5 * sin(depth * 9.0 / band - t * 1.6 + s1.x * 2.5);
-        float foam = edge * clamp(0.35 + 0.65 * lines + 0.4 * s2.y, 0.0, 1.0) * smoothstep(-0.4 * band, 0.0, depth);
+        float foam = edge * clamp(0.35 + 0.65 * lines + 0.4 * s1.y, 0.0, 1.0) * smoothstep(-0.4 * band, 0.0, depth);
         rgb = mix(rgb, u_foam.rgb * (u_ambient.rgb + u_light_color.rgb * 0.6), foam);
         alpha = max(alpha, foam);
     }
