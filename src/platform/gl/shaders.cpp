@@ -134,10 +134,10 @@ void main() {
         // the beach, broken up by the ripples.
         float shallow = 1.0 - smoothstep(0.0, 2.0 * band, depth);
         rgb = mix(rgb, body * 1.7 + vec3(0.09, 0.10, 0.08), shallow * 0.55);
-        alpha = mix(alpha, 0.7, shallow);
+        alpha = mix(alpha, 0.85, shallow);
         float edge = 1.0 - smoothstep(0.0, band, depth);
         float lines = 0.5 + 0.5 * sin(depth * 9.0 / band - t * 1.6 + s1.x * 2.5);
-        float foam = edge * clamp(0.35 + 0.65 * lines + 0.4 * s1.y, 0.0, 1.0) * smoothstep(-0.4 * band, 0.0, depth);
+        float foam = edge * clamp(0.35 + 0.65 * lines + 0.4 * s1.y, 0.0, 1.0) * smoothstep(-band, 0.0, depth);
         rgb = mix(rgb, u_foam.rgb * (u_ambient.rgb + u_light_color.rgb * 0.6), foam);
         alpha = max(alpha, foam);
     }
