@@ -132,7 +132,8 @@ TEST_P(WaterMatch, TheDepthsItCarriesAreTheGroundsBelow) {
     world::vodcil* w = the_surface(engine);
     ASSERT_NE(w, nullptr);
     const Texture& depths = depth_map(*w);
-    const Heightfield& field = *content::make_terrain(GetParam());
+    const HeightfieldPtr terrain = content::make_terrain(GetParam());
+    const Heightfield& field = *terrain;
     ASSERT_EQ(depths.width(), field.resolution);
     const float level = *content::map_info(GetParam()).water_level;
     int checked = 0;
@@ -170,7 +171,8 @@ TEST_P(WaterMatch, ARocketDivingIntoTheWaterSplashesOnTheSurface) {
     Object& s = w->object();
     // Deep water: a sample with the depth map's deepest value, and its neighbours as deep.
     const Texture& depths = depth_map(*w);
-    const Heightfield& field = *content::make_terrain(GetParam());
+    const HeightfieldPtr terrain = content::make_terrain(GetParam());
+    const Heightfield& field = *terrain;
     const float level = *content::map_info(GetParam()).water_level;
     Vec3 deepest(0.0f);
     float depth = -1.0f;
