@@ -10,6 +10,7 @@
 #include "content/art/art.h"
 #include "content/meshes/model.h"
 #include "content/scenes/scene_kit.h"
+#include "content/scenes/water_surface.h"
 #include "content/sounds/sounds.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/engine.h"
@@ -75,12 +76,7 @@ void build_demo(Engine& engine) {
 
     Object& terrain = engine.create("terrain");
     terrain.add<TerrainRenderer>(field, make_terrain_material(kMap));
-    if (info.water_level) {
-        Object& water = engine.create("water");
-        water.add<MeshRenderer>(make_water_mesh(-600.0f, -600.0f, info.size + 600.0f, info.size + 600.0f,
-                                                *info.water_level, (info.size + 1200.0f) / 60.0f),
-                                make_water_material(kMap));
-    }
+    build_map_water(engine, terrain, kMap, *field);
 
     auto livery = make_material("demo_livery", ShaderKind::Lit);
     auto blip_own = make_material("demo_blip_own", ShaderKind::Unlit, Vec4(0.35f, 0.85f, 1.0f, 1.0f));

@@ -12,6 +12,7 @@
 #include "content/scenes/opponents_templates.h"
 #include "content/scenes/scene_kit.h"
 #include "content/scenes/support_templates.h"
+#include "content/scenes/water_surface.h"
 #include "content/sounds/sounds.h"
 #include "localisation/fps.h"
 #include "match/avionokret.h"
@@ -73,15 +74,7 @@ void build_map(Engine& engine, Object& root, int m) {
     for (const std::string& grass : info.grass_candidates)
         if (TexturePtr t = make_texture_by_name(grass)) texturing.zeleno.push_back(t);
     root.set_layer(kLayerDefault);
-    if (info.water_level) {
-        Object& water = engine.create("water", &root);
-        water.set_tag(vocab::tag::voda);
-        water.set_layer(kLayerWater);
-        const float pad = 600.0f;
-        water.add<MeshRenderer>(make_water_mesh(-pad, -pad, info.size + pad, info.size + pad, *info.water_level,
-                                                (info.size + 2.0f * pad) / 60.0f),
-                                make_water_material(m));
-    }
+    build_map_water(engine, root, m, *field);
 }
 
 // A player's plane: flight, the visible model that rolls, the camera anchor, a rocket slot for

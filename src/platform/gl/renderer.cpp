@@ -277,6 +277,18 @@ struct Renderer::Impl {
         if (p == Program::Water) {
             auto ft = m.floats.find("_Time");
             glUniform1f(L[U_Time], ft != m.floats.end() ? ft->second : clock_seconds);
+            // The water reflects the sky the scene shows; without one, the fog's colour.
+            const glm::vec4 horizon = env->sky ? env->sky->get_color("_Horizon") : env->fog_color;
+            const glm::vec4 zenith = env->sky ? env->sky->get_color("_Color") : env->fog_color;
+            glUniform4fv(L[U_Horizon], 1, glm::value_ptr(horizon));
+            glUniform4fv(L[U_Zenith], 1, glm::value_ptr(zenith));
+            auto foam = m.colors.find("_Foam");
+            const glm::vec4 f = foam != m.colors.end() ? foam->second : glm::vec4(0.92f, 0.95f, 0.97f, 2.5f);
+            glUniform4fv(L[U_Foam], 1, glm::value_ptr(f));
+            // Without a depth map the water reads as deep everywhere: no shore drawn.
+            static const std::string kDepth = "_Depth";
+            auto depth = m.textures.find(kDepth);
+            bind_texture(1, depth == m.textures.end() ? cache.white() : texture_or_white(depth->second.texture));
         }
         // "_NoFog" 1 keeps a material out of the fog (a warning tint around the play area must
         // show at any distance); the others get the scene's fog back.
@@ -857,9 +869,9 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     // The sky goes in after the opaque things, at the far plane, so that it only shades the
     // pixels they left open.
     if (c.clear_color && c.draw_sky && env->sky) draw_sky(*env->sky);
-    // Blended: far to near, without writing depth.
-    // Water goes first of them: a lake's centre may lie nearer than a splash on it, and drawn
-    // after the splash its tint would wash the splash out.
+    // Blended: far to near, without writing depth. Water goes first: it lies under everything
+    // else that is see-through (splashes, smoke, fire, patches on it), and drawn after one of
+    // them it would wash over it, having no depth of its own to stop at.
     std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
         const bool wa = a.program == Program::Water, wb = b.program == Program::Water;
         if (wa != wb) return wa;

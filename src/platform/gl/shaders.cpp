@@ -90,22 +90,58 @@ void main() {
 }
 )";
 
+// Water: a drifting sample of a tiling slope map and a finer crossing swell bend the normal; the sky is reflected, more
+// at grazing angles (Schlick's Fresnel), over the water's own colour; the sun leaves a glint;
+// foam lines break along the shore. The water's depth comes from a map of it laid over the
+// mesh's own texture coordinates (red: 0.5 at the shore, 0 to 1 spanning -8 to +8 world units,
+// positive over the lake bed), so the shore lies where it crosses 0.
 const char* kWaterFs = R"(
-uniform sampler2D u_tex;
+uniform sampler2D u_tex;  // slopes: x in red, z in green, 0.5 = flat
+uniform vec4 u_horizon;   // the sky's horizon and zenith colours
+uniform vec4 u_zenith;
+uniform vec4 u_foam;      // rgb the foam, a the depth over which it fades out
+uniform sampler2D u_depth;
 void main() {
     vec2 p = v_world.xz;
     float t = u_time;
-    // A few crossing sine swells bend the normal; cheap and calm enough for a lake from the air.
-    vec3 n = normalize(vec3(
-        0.07 * (sin(p.x * 0.31 + t * 1.3) + 0.6 * sin((p.x + p.y) * 0.57 + t * 1.9)),
-        1.0,
-        0.07 * (cos(p.y * 0.27 + t * 1.1) + 0.6 * cos((p.x - p.y) * 0.49 + t * 1.7))));
-    vec2 drift = 0.015 * vec2(sin(t * 0.31 + p.y * 0.05), cos(t * 0.27 + p.x * 0.05));
-    vec4 base = v_color * u_color * texture(u_tex, v_uv + drift + n.xz * 0.2);
-    vec3 to_eye = normalize(u_cam_pos - v_world);
-    float glint = pow(max(dot(reflect(u_light_dir, n), to_eye), 0.0), 48.0) * 0.5;
-    vec3 rgb = base.rgb * sun(n) + glint * u_light_color.rgb;
-    o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), clamp(base.a + glint, 0.0, 1.0));
+    vec3 to_eye = u_cam_pos - v_world;
+    float dist = length(to_eye);
+    vec3 e = to_eye / dist;
+    vec2 s1 = texture(u_tex, p * 0.0103 + vec2(0.011, 0.007) * t).rg * 2.0 - 1.0;
+    // A second, finer swell crossing the first: two sines cost less than another fetch.
+    vec2 s2 = vec2(sin(dot(p, vec2(0.231, 0.113)) - t * 1.9), cos(dot(p, vec2(-0.097, 0.209)) - t * 1.4));
+    // Far off the ripples calm down, or the water would sparkle at the size of a pixel.
+    float rough = 0.55 * (0.35 + 0.65 * min(250.0 / (dist + 50.0), 1.0));
+    // The fine swell only close by, where it reads as chop; further off it would band.
+    vec2 slope = s1 * 0.8 + s2 * (0.22 * max(1.0 - dist * 0.004, 0.0));
+    vec3 n = normalize(vec3(slope.x * rough, 1.0, slope.y * rough));
+    float f = 1.0 - clamp(dot(n, e), 0.0, 1.0);
+    float f2 = f * f;
+    float fresnel = 0.06 + 0.94 * f2 * f2 * f;
+    vec3 r = reflect(-e, n);
+    vec3 sky = mix(u_horizon.rgb, u_zenith.rgb, sqrt(clamp(r.y, 0.0, 1.0)));
+    vec3 body = u_color.rgb * (u_ambient.rgb + u_light_color.rgb * max(-u_light_dir.y, 0.0) * 0.5);
+    vec3 rgb = mix(body, sky, fresnel);
+    // The sun's glint: a power of 128 by squaring.
+    float g = max(dot(r, -u_light_dir), 0.0);
+    g *= g; g *= g; g *= g; g *= g; g *= g; g *= g; g *= g;
+    rgb += u_light_color.rgb * (g * 1.6);
+    float depth = texture(u_depth, v_uv_raw).r * 16.0 - 8.0;
+    float band = max(u_foam.a, 0.01);
+    float alpha = mix(u_color.a, 1.0, fresnel);
+    if (depth < 2.0 * band) {
+        // The shallows are lighter and show more of the bed; lines of foam run in from the lake and fade toward
+        // the beach, broken up by the ripples.
+        float shallow = 1.0 - smoothstep(0.0, 2.0 * band, depth);
+        rgb = mix(rgb, body * 1.7 + vec3(0.09, 0.10, 0.08), shallow * 0.55);
+        alpha = mix(alpha, 0.85, shallow);
+        float edge = 1.0 - smoothstep(0.0, band, depth);
+        float lines = 0.5 + 0.5 * sin(depth * 9.0 / band - t * 1.6 + s1.x * 2.5);
+        float foam = edge * clamp(0.35 + 0.65 * lines + 0.4 * s1.y, 0.0, 1.0) * smoothstep(-band, 0.0, depth);
+        rgb = mix(rgb, u_foam.rgb * (u_ambient.rgb + u_light_color.rgb * 0.6), foam);
+        alpha = max(alpha, foam);
+    }
+    o_color = vec4(mix(u_fog_color.rgb, rgb, fog_keep()), alpha);
 }
 )";
 
@@ -301,7 +337,7 @@ bool build_program(Program p, ProgramInfo& out, std::string& error) {
     static const char* names[U_Count] = {
         "u_model", "u_view_proj", "u_normal_mat", "u_tex_st", "u_color", "u_fog_color", "u_fog",
         "u_cam_pos", "u_light_dir", "u_light_color", "u_ambient", "u_time", "u_control_st",
-        "u_splat_st", "u_inv_view_proj", "u_horizon", "u_rim"};
+        "u_splat_st", "u_inv_view_proj", "u_horizon", "u_rim", "u_zenith", "u_foam"};
     for (int i = 0; i < U_Count; ++i) out.loc[i] = glGetUniformLocation(prog, names[i]);
     // Fixed texture units: 0 the main texture, 1 the splat control, 2..5 the splat layers.
     glUseProgram(prog);
@@ -310,6 +346,8 @@ bool build_program(Program p, ProgramInfo& out, std::string& error) {
         GLint loc = glGetUniformLocation(prog, samplers[unit]);
         if (loc >= 0) glUniform1i(loc, unit);
     }
+    // The water's depth map shares the control texture's unit (no program reads both).
+    if (GLint loc = glGetUniformLocation(prog, "u_depth"); loc >= 0) glUniform1i(loc, 1);
     glUseProgram(0);
     return true;
 }

@@ -42,6 +42,8 @@ enum Uniform {
     U_InvViewProj,
     U_Horizon,
     U_Rim,  // fade near, fade far, base, power
+    U_Zenith,  // the water's reflected sky
+    U_Foam,
     U_Count
 };
 
