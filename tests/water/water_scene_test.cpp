@@ -11,6 +11,7 @@
 #include "content/art/art.h"
 #include "content/scenes/game_scenes.h"
 #include "content/scenes/water_surface.h"
+#include "platform/core/particles.h"
 #include "platform/core/collider.h"
 #include "platform/core/engine.h"
 #include "platform/core/renderers.h"
@@ -209,7 +210,7 @@ TEST_P(WaterMatch, ARocketDivingIntoTheWaterSplashesOnTheSurface) {
     EXPECT_NEAR(splash->position().z, deepest.z, 1.0f);
     EXPECT_NEAR(splash->position().y, deepest.y, 0.05f);  // on the surface, not on the bed below
     // What is spawned is seen: the splash draws something, and stays a moment.
-    EXPECT_NE(splash->get_in_children<MeshRenderer>(), nullptr);
+    EXPECT_NE(splash->get_in_children<ParticleSystem>(), nullptr);
     for (int i = 0; i < 30; ++i) step();
     EXPECT_NE(engine.find(vocab::templ::water_splash), nullptr);
 }
