@@ -35,16 +35,41 @@ namespace sk::content {
 namespace {
 
 constexpr int kSpawnPoints = 6;
-constexpr float kSpawnRing = 520.0f;    // spawn points stand this far from the map's centre
-constexpr float kWarningRadius = 1500.0f;
+// Spawn points stand this far from the map's centre, heading round it with the centre on their
+// right: the prey that start there circle to the right (bombers, birds), and circles that
+// begin this way stay round the middle of the map instead of running out to its walls.
+constexpr float kSpawnRing = 650.0f;
+// Along the first stretch of a start, the ground stays at least this far below the plane: it
+// sets off into open air, with nothing ahead for its obstacle ray to warn of.
+constexpr float kClearAhead = 700.0f;
+constexpr float kClearBelow = 70.0f;
 constexpr int kHealthPickups = 3;
+constexpr float kHealthRing = 850.0f;
 
 // The map the starter spawns for a stored index: one outside the maps falls back to the first,
 // as the starter's own choice does, so that the scene's sky and centre belong to that map.
 int chosen_map(int m) { return m >= 0 && m < kMapCount ? m : 0; }
 
-Vec3 ground_point(const Heightfield& field, float x, float z, float above) {
-    return {x, field.height_at(x, z) + above, z};
+// Ground height under a world point: the map's terrain stands at its `origin`.
+float ground_at(const Heightfield& field, const MapInfo& info, float x, float z) {
+    return field.height_at(x - info.origin.x, z - info.origin.z);
+}
+
+Vec3 ground_point(const Heightfield& field, const MapInfo& info, float x, float z, float above) {
+    return {x, ground_at(field, info, x, z) + above, z};
+}
+
+// The height a plane starting at (x, z) on `heading` (degrees) flies at: `above` the ground
+// below it, or higher where the ground ahead rises, so that the first stretch is open air.
+float clear_height(const Heightfield& field, const MapInfo& info, float x, float z, float heading, float above) {
+    const float a = glm::radians(heading);
+    const Vec3 ahead(std::sin(a), 0.0f, std::cos(a));
+    float y = ground_at(field, info, x, z) + above;
+    for (float d = 0.0f; d <= kClearAhead; d += 10.0f) {
+        const Vec3 p = Vec3(x, 0.0f, z) + ahead * d;
+        y = std::max(y, ground_at(field, info, p.x, p.z) + kClearBelow);
+    }
+    return y;
 }
 
 // Everything the maps share: the terrain with its collider and, on a map with water, the
@@ -72,13 +97,18 @@ void build_map(Engine& engine, Object& root, int m) {
     for (const std::string& grass : info.grass_candidates)
         if (TexturePtr t = make_texture_by_name(grass)) texturing.zeleno.push_back(t);
     root.set_layer(kLayerDefault);
+    // The far land to the horizon, drawn after the detailed ground it lies under; nothing flies
+    // over it, so it needs no collider.
+    Object& skirt = engine.create("skirt", &root);
+    const float margin = 0.5f * (kSkirtSize - info.size);
+    skirt.set_local_position({-margin, 0.0f, -margin});
+    skirt.add<TerrainRenderer>(make_skirt(m), make_skirt_material(m));
     if (info.water_level) {
         Object& water = engine.create("water", &root);
         water.set_tag(vocab::tag::voda);
         water.set_layer(kLayerWater);
-        const float pad = 600.0f;
-        water.add<MeshRenderer>(make_water_mesh(-pad, -pad, info.size + pad, info.size + pad, *info.water_level,
-                                                (info.size + 2.0f * pad) / 60.0f),
+        const glm::vec2 lo = info.water_min, hi = info.water_max;
+        water.add<MeshRenderer>(make_water_mesh(lo.x, lo.y, hi.x, hi.y, *info.water_level, (hi.x - lo.x) / 60.0f),
                                 make_water_material(m));
     }
 }
@@ -160,7 +190,8 @@ void build_plane(Engine& engine, Object& root, int index) {
     auto& fly = root.add<match::avionokret>();
     fly.aviono = &visible;
     fly.audio = &motor;
-    fly.mask = layer_bit(kLayerDefault);
+    // The ground, and the boundary dome round the play area (which ignores every other ray).
+    fly.mask = layer_bit(kLayerDefault) | layer_bit(kLayerIgnoreRaycast);
     fly.okretanj = make_picture("roll_button");
     fly.ubrzanje = make_picture("boost_button");
 
@@ -184,10 +215,13 @@ void build_match(Engine& engine) {
 
     apply_map_sky(engine, m);
 
-    const Vec3 centre = ground_point(*field, info.centre.x, info.centre.z, info.spawn_height + 60.0f);
+    // The map's centre is the world's origin.
+    const Vec3 centre = ground_point(*field, info, 0.0f, 0.0f, info.spawn_height + 60.0f);
 
-    // The point planes turn back toward, and the surface that warns of terrain ahead: a sphere
-    // round the play area seen from inside, clear until the flight controller tints it.
+    // The point planes turn back toward, and the surface that warns of terrain ahead: a dome
+    // round the play area seen from inside, clear until the flight controller tints it. It is
+    // also the play area's limit: its collider, on the layer other rays ignore, stands in the
+    // flight controller's obstacle ray, which turns a plane flying at it back to the centre.
     Object& centar = engine.create("centar");
     centar.set_tag(vocab::tag::centar);
     centar.set_position(centre);
@@ -195,37 +229,42 @@ void build_match(Engine& engine) {
     warning->double_sided = true;
     warning->set_float("_NoFog", 1.0f);
     warning->set_float("_Overlay", 1.0f);
-    centar.add<MeshRenderer>(make_sphere_mesh(kWarningRadius, 2, Vec4(1.0f), "warning"), warning);
+    MeshPtr dome = make_sphere_mesh(kBoundary, 3, Vec4(1.0f), "warning");
+    centar.add<MeshRenderer>(dome, warning);
     centar.set_layer(kLayerIgnoreRaycast);
+    centar.add<Collider>(Collider::mesh(dome));
 
-    Object& respawn = engine.create("spawn");
-    respawn.set_tag(vocab::tag::spawn);
-    respawn.set_position(centre + Vec3(0.0f, 40.0f, -kSpawnRing * 0.5f));
-
+    // Spawn points round the centre, each heading on round the ring (the centre on its right).
+    auto ring_pose = [&](Object& p, float radius, float angle_deg, float above) {
+        const float a = glm::radians(angle_deg);
+        const float x = radius * std::sin(a), z = radius * std::cos(a);
+        const float heading = angle_deg + 90.0f;
+        p.set_position({x, clear_height(*field, info, x, z, heading, above), z});
+        p.set_euler_angles({0.0f, heading, 0.0f});
+    };
     std::vector<ObjectRef> points;
     for (int i = 0; i < kSpawnPoints; ++i) {
-        const float a = 6.2831853f * float(i) / float(kSpawnPoints);
-        const float x = info.centre.x + kSpawnRing * std::sin(a);
-        const float z = info.centre.z + kSpawnRing * std::cos(a);
         Object& p = engine.create("spawn" + std::to_string(i));
-        p.set_position(ground_point(*field, x, z, info.spawn_height));
-        p.look_at(Vec3(centre.x, p.position().y, centre.z));  // facing the centre, level
+        ring_pose(p, kSpawnRing, 360.0f * float(i) / float(kSpawnPoints), info.spawn_height);
         points.emplace_back(&p);
     }
+    // The respawn point: on the ring halfway between two spawn points, likewise clear ahead.
+    Object& respawn = engine.create("spawn");
+    respawn.set_tag(vocab::tag::spawn);
+    ring_pose(respawn, kSpawnRing, 180.0f / float(kSpawnPoints), info.spawn_height + 40.0f);
 
-    // Health pickups on the ring the planes fly, halfway between spawn points: a player who has
-    // lost lives finds one whichever way the match took him. Each is taken once.
+    // Health pickups further out, between the spawn points: a player who has lost lives finds
+    // one whichever way the match took him. Each is taken once.
     for (int i = 0; i < kHealthPickups; ++i) {
-        const float a = 6.2831853f * (float(2 * i) + 1.5f) / float(kSpawnPoints);
-        const float x = info.centre.x + 0.8f * kSpawnRing * std::sin(a);
-        const float z = info.centre.z + 0.8f * kSpawnRing * std::cos(a);
-        engine.instantiate(vocab::templ::health, ground_point(*field, x, z, info.spawn_height), Quat(1, 0, 0, 0));
+        const float a = glm::radians(360.0f * (float(2 * i) + 1.5f) / float(kSpawnPoints));
+        const float x = kHealthRing * std::sin(a), z = kHealthRing * std::cos(a);
+        engine.instantiate(vocab::templ::health, ground_point(*field, info, x, z, info.spawn_height), Quat(1, 0, 0, 0));
     }
 
-    // The refill sphere with its guide arrow.
+    // The refill sphere with its guide arrow, near the centre.
     Object& refill = engine.create("dopuna");
     refill.set_tag(vocab::tag::dopuna);
-    refill.set_position(ground_point(*field, info.centre.x + 260.0f, info.centre.z + 180.0f, info.spawn_height));
+    refill.set_position(ground_point(*field, info, 260.0f, 180.0f, info.spawn_height));
     if (ModelPtr sphere = make_model("refill_sphere"))
         build_model(engine, refill, *sphere, make_material("refill", ShaderKind::Transparent));
     Object& arrow = engine.create("strela", &refill);
@@ -256,6 +295,9 @@ void build_match(Engine& engine) {
     auto& follow = camera.add<world::SmoothFollow>();
     follow.distance = 22.0f;
     follow.rotationDamping = 3.0f;
+    // Never inside a hill or under the water: the rig keeps above the ground and clear of it.
+    follow.ground = layer_bit(kLayerDefault) | layer_bit(kLayerWater);
+    follow.clearance = 6.0f;
 
     Object& music_object = engine.create("music");
     auto& music = music_object.add<AudioSource>(cached_sound("music"), true, true);
@@ -294,7 +336,7 @@ void build_match(Engine& engine) {
 void register_match_scene(Engine& engine) {
     for (int m = 0; m < kMapCount; ++m)
         engine.register_template(std::string(vocab::templ::maps[std::size_t(m)]),
-                                 [&engine, m](Object& root) { build_map(engine, root, m); });
+                                 [&engine, m](Object& root) { build_map(engine, root, m); }, map_info(m).origin);
     for (int i = 0; i < vocab::key::kPlaneCount; ++i)
         engine.register_template(vocab::templ::plane(i), [&engine, i](Object& root) { build_plane(engine, root, i); });
     // The kits first; the match's own variants below replace some of their templates.
