@@ -40,11 +40,12 @@ constexpr int kSpawnPoints = 6;
 // begin this way stay round the middle of the map instead of running out to its walls.
 constexpr float kSpawnRing = 650.0f;
 // Along the first stretch of a start, the ground stays at least this far below the plane: it
-// sets off into open air, with nothing ahead for its obstacle ray to warn of.
-constexpr float kClearAhead = 700.0f;
+// sets off into open air, with nothing ahead for its obstacle ray to warn of for the first ten
+// seconds or so of level flight.
+constexpr float kClearAhead = 1500.0f;
 constexpr float kClearBelow = 70.0f;
 constexpr int kHealthPickups = 3;
-constexpr float kHealthRing = 850.0f;
+constexpr float kHealthRing = 450.0f;
 
 // The map the starter spawns for a stored index: one outside the maps falls back to the first,
 // as the starter's own choice does, so that the scene's sky and centre belong to that map.
@@ -55,9 +56,6 @@ float ground_at(const Heightfield& field, const MapInfo& info, float x, float z)
     return field.height_at(x - info.origin.x, z - info.origin.z);
 }
 
-Vec3 ground_point(const Heightfield& field, const MapInfo& info, float x, float z, float above) {
-    return {x, ground_at(field, info, x, z) + above, z};
-}
 
 // The height a plane starting at (x, z) on `heading` (degrees) flies at: `above` the ground
 // below it, or higher where the ground ahead rises, so that the first stretch is open air.
@@ -70,6 +68,32 @@ float clear_height(const Heightfield& field, const MapInfo& info, float x, float
         y = std::max(y, ground_at(field, info, p.x, p.z) + kClearBelow);
     }
     return y;
+}
+
+// A pickup or the refill sphere flies near (x, z), over open ground: the nearest point whose
+// ground within `radius` neither drops into a gorge nor rises into a crag, so that a plane can
+// come at it low from any side. It stands `above` the highest ground round it.
+Vec3 open_spot(const Heightfield& field, const MapInfo& info, float x, float z, float radius, float above) {
+    auto span = [&](float cx, float cz, float& high) {
+        float low = 1e9f;
+        high = -1e9f;
+        for (float dx = -radius; dx <= radius; dx += radius / 4.0f)
+            for (float dz = -radius; dz <= radius; dz += radius / 4.0f) {
+                const float h = ground_at(field, info, cx + dx, cz + dz);
+                low = std::min(low, h);
+                high = std::max(high, h);
+            }
+        return high - low;
+    };
+    float best_x = x, best_z = z, best_high = 0.0f, best = span(x, z, best_high);
+    for (float r = 50.0f; r <= 400.0f && best > 40.0f; r += 50.0f)
+        for (int k = 0; k < 16; ++k) {
+            const float a = 6.2831853f * float(k) / 16.0f, cx = x + r * std::sin(a), cz = z + r * std::cos(a);
+            float high = 0.0f;
+            const float v = span(cx, cz, high);
+            if (v < best) best = v, best_x = cx, best_z = cz, best_high = high;
+        }
+    return {best_x, best_high + above, best_z};
 }
 
 // Everything the maps share: the terrain with its collider and, on a map with water, the
@@ -215,8 +239,13 @@ void build_match(Engine& engine) {
 
     apply_map_sky(engine, m);
 
-    // The map's centre is the world's origin.
-    const Vec3 centre = ground_point(*field, info, 0.0f, 0.0f, info.spawn_height + 60.0f);
+    // The map's centre is the world's origin. The point planes turn back toward stands over
+    // the highest ground of the play area, so that a plane turned back climbs clear of every
+    // hill on its way to it.
+    float top = 0.0f;
+    for (float x = -kPlayHalf; x <= kPlayHalf; x += 25.0f)
+        for (float z = -kPlayHalf; z <= kPlayHalf; z += 25.0f) top = std::max(top, ground_at(*field, info, x, z));
+    const Vec3 centre(0.0f, std::max(ground_at(*field, info, 0.0f, 0.0f) + info.spawn_height + 60.0f, top + 60.0f), 0.0f);
 
     // The point planes turn back toward, and the surface that warns of terrain ahead: a dome
     // round the play area seen from inside, clear until the flight controller tints it. It is
@@ -253,18 +282,18 @@ void build_match(Engine& engine) {
     respawn.set_tag(vocab::tag::spawn);
     ring_pose(respawn, kSpawnRing, 180.0f / float(kSpawnPoints), info.spawn_height + 40.0f);
 
-    // Health pickups further out, between the spawn points: a player who has lost lives finds
+    // Health pickups inside the ring, between the spawn points: a player who has lost lives finds
     // one whichever way the match took him. Each is taken once.
     for (int i = 0; i < kHealthPickups; ++i) {
         const float a = glm::radians(360.0f * (float(2 * i) + 1.5f) / float(kSpawnPoints));
         const float x = kHealthRing * std::sin(a), z = kHealthRing * std::cos(a);
-        engine.instantiate(vocab::templ::health, ground_point(*field, info, x, z, info.spawn_height), Quat(1, 0, 0, 0));
+        engine.instantiate(vocab::templ::health, open_spot(*field, info, x, z, 100.0f, info.spawn_height), Quat(1, 0, 0, 0));
     }
 
     // The refill sphere with its guide arrow, near the centre.
     Object& refill = engine.create("dopuna");
     refill.set_tag(vocab::tag::dopuna);
-    refill.set_position(ground_point(*field, info, 260.0f, 180.0f, info.spawn_height));
+    refill.set_position(open_spot(*field, info, 260.0f, 180.0f, 120.0f, info.spawn_height));
     if (ModelPtr sphere = make_model("refill_sphere"))
         build_model(engine, refill, *sphere, make_material("refill", ShaderKind::Transparent));
     Object& arrow = engine.create("strela", &refill);
