@@ -44,13 +44,26 @@ Vec3 SmoothFollow::clear_of_ground(Vec3 pos, Vec3 from) {
         return p;
     };
     pos = lift(pos);
-    // A crest still between the plane and that place: come in to this side of it.
-    const Vec3 back = pos - from;
-    const float reach = glm::length(back);
-    if (reach > 1e-4f) {
-        const Vec3 dir = back / reach;
-        if (auto hit = raycast(e, from, dir, reach + clearance, ground)) pos = lift(from + dir * std::max(0.0f, hit->distance - clearance));
+    // A crest still between the plane and that place: look over it from higher up, or, where it
+    // stands too high for that, come in to this side of it.
+    auto blocked = [&](Vec3 p, float& hit_distance) {
+        const Vec3 back = p - from;
+        const float reach = glm::length(back);
+        if (reach < 1e-4f) return false;
+        auto hit = raycast(e, from, back / reach, reach + clearance, ground);
+        if (hit) hit_distance = hit->distance;
+        return hit.has_value();
+    };
+    float hit_distance = 0.0f;
+    if (!blocked(pos, hit_distance)) return pos;
+    const float rise = std::max(glm::length(pos - from), 1.0f) * kRiseStep;
+    for (int k = 1; k <= kRiseSteps; ++k) {
+        float unused = 0.0f;
+        const Vec3 higher = pos + Vec3(0.0f, rise * float(k), 0.0f);
+        if (!blocked(higher, unused)) return higher;
     }
+    const Vec3 dir = glm::normalize(pos - from);
+    pos = lift(from + dir * std::max(0.0f, hit_distance - clearance));
     return pos;
 }
 

@@ -34,6 +34,10 @@ public:
 
     // How fast the rig turns to look at `targ`, per second.
     static constexpr float kLookRate = 2.5f;
+    // To see the plane over a crest the rig may rise in steps of half its distance from the
+    // plane, up to six times that distance (looking down at 80 degrees).
+    static constexpr float kRiseStep = 0.5f;
+    static constexpr int kRiseSteps = 12;
 
     void late_update() override;
 
