@@ -189,7 +189,7 @@ float canyon(float u, float v, float course_dist, std::uint32_t seed) {
 // A high snowfield rather than a plain: rolling ground well above the other maps' valley
 // floors, with ridged uplands rising out of it, so the taiga lies in hollows between them.
 float siberia(float u, float v, std::uint32_t seed) {
-    float h = 0.16f + 0.06f * nz::fbm(u * 3.0f, v * 3.0f, seed + 31, 5) + 0.015f * nz::fbm(u * 12.0f, v * 12.0f, seed + 32, 3);
+    float h = 0.20f + 0.06f * nz::fbm(u * 3.0f, v * 3.0f, seed + 31, 5) + 0.015f * nz::fbm(u * 12.0f, v * 12.0f, seed + 32, 3);
     float hm = smooth01(-0.05f, 0.6f, nz::fbm(u * 2.3f + 3.0f, v * 2.3f, seed + 33, 4));
     h += hm * (0.12f + 0.22f * std::pow(nz::ridged(u * 4.0f, v * 4.0f, seed + 34, 4), 1.2f));
     h += border(u, v, seed) * 0.28f;
