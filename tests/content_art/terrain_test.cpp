@@ -128,8 +128,9 @@ TEST_P(EveryMap, LandReachesTheHorizonFromAnywhereAPlaneCanFly) {
     EXPECT_EQ(make_skirt(map)->samples, skirt->samples);
     MaterialPtr mat = make_skirt_material(map);
     ASSERT_TRUE(mat);
-    EXPECT_EQ(mat->shader, ShaderKind::TerrainSplat);
-    EXPECT_TRUE(mat->get_texture("_Control") && mat->get_texture("_MainTex"));
+    TexturePtr picture = mat->get_texture("_MainTex");
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->image.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, EveryMap, testing::Range(0, kMapCount),

@@ -40,7 +40,7 @@ inline constexpr float kWallTop = 2250.0f;
 inline constexpr float kBoundary = 2350.0f;
 // The far land round the detailed ground: coarse, without a collider, out to where the fog has
 // swallowed everything seen from inside the boundary.
-inline constexpr int kSkirtResolution = 101;
+inline constexpr int kSkirtResolution = 51;
 inline constexpr float kSkirtSize = 10000.0f;
 // Side of a map's colour picture and of its default control texture, in pixels.
 inline constexpr int kMapPictureSize = 512;
@@ -90,7 +90,7 @@ HeightfieldPtr make_terrain(int index, std::uint32_t seed = kDefaultSeed);
 // It carries on the map's country to the horizon; under the detailed ground it sinks to 0, and
 // along the detailed ground's edge it lies just below that edge, so the two never show a gap.
 HeightfieldPtr make_skirt(int index, std::uint32_t seed = kDefaultSeed);
-// Its splat material, drawn like the map's own (a picture and control texture of its own).
+// Its material: its own colour picture, lit (far off and in the fog layer textures would not show).
 MaterialPtr make_skirt_material(int map, std::uint32_t seed = kDefaultSeed);
 
 // Top-down colour picture of a map (kMapPictureSize square) matching its heights: green where

@@ -514,21 +514,13 @@ MaterialPtr make_terrain_material(int map, std::uint32_t seed) {
 MaterialPtr make_skirt_material(int map, std::uint32_t seed) {
     map = clamp_map(map);
     MapInfo info = map_info(map);
-    // About 40 world units a pixel: the skirt is seen from afar, through the fog.
+    // Seen from afar and through the fog, the skirt needs no layer textures: its own colour
+    // picture, about 40 world units a pixel, lit like the ground, costs a fraction of a splat.
     const int n = 256;
-    HeightfieldPtr hf;
-    auto field = [&]() -> const Heightfield& {
-        if (!hf) hf = make_skirt(map, seed);
-        return *hf;
-    };
-    Image control = cache::image("skirtcontrol" + std::to_string(map), seed, [&] { return draw_control(map, seed, field(), n); });
-    Image picture = cache::image("skirtmap" + std::to_string(map), seed, [&] {
-        field();
-        return draw_map_picture(map, seed, hf, n);
-    });
+    Image picture = cache::image("skirtmap" + std::to_string(map), seed, [&] { return draw_map_picture(map, seed, make_skirt(map, seed), n); });
     auto pic = make_texture("skirt_" + info.name, std::move(picture));
     pic->wrap = TextureWrap::Clamp;
-    return splat_material("skirt_" + info.name, info, kSkirtSize, std::move(control), std::move(pic), seed);
+    return make_material("skirt_" + info.name, ShaderKind::Lit, glm::vec4(1.0f), std::move(pic));
 }
 
 MaterialPtr make_sky_material(int map, int variant) {

@@ -96,6 +96,36 @@ Vec3 open_spot(const Heightfield& field, const MapInfo& info, float x, float z, 
     return {best_x, best_high + above, best_z};
 }
 
+// The far land as one mesh: the skirt's quads outside the detailed ground (the detailed ground
+// covers the rest, and the skirt's samples fall on its edge, so every quad is wholly in or out).
+// Drawn as a mesh it leaves out the hidden middle altogether, which a height field could not.
+MeshPtr make_skirt_mesh(const Heightfield& skirt, float inner_size) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = skirt.name;
+    const int n = skirt.resolution;
+    const float sp = skirt.spacing(), offset = 0.5f * (skirt.size - inner_size);
+    const float inv = 1.0f / float(n - 1);
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            Vertex v;
+            v.position = {float(x) * sp, skirt.sample(x, z) * skirt.height, float(z) * sp};
+            v.normal = skirt.normal_at(v.position.x, v.position.z);
+            v.uv = {float(x) * inv, float(z) * inv};
+            mesh->vertices.push_back(v);
+        }
+    auto at = [n](int x, int z) { return std::uint32_t(z * n + x); };
+    for (int z = 0; z + 1 < n; ++z)
+        for (int x = 0; x + 1 < n; ++x) {
+            const float cx = (float(x) + 0.5f) * sp - offset, cz = (float(z) + 0.5f) * sp - offset;
+            if (cx > 0.0f && cz > 0.0f && cx < inner_size && cz < inner_size) continue;
+            // Clockwise seen from above in a left-handed frame: front faces up.
+            mesh->indices.insert(mesh->indices.end(),
+                                 {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+        }
+    mesh->recompute_bounds();
+    return mesh;
+}
+
 // Everything the maps share: the terrain with its collider and, on a map with water, the
 // water surface.
 void build_map(Engine& engine, Object& root, int m) {
@@ -121,12 +151,11 @@ void build_map(Engine& engine, Object& root, int m) {
     for (const std::string& grass : info.grass_candidates)
         if (TexturePtr t = make_texture_by_name(grass)) texturing.zeleno.push_back(t);
     root.set_layer(kLayerDefault);
-    // The far land to the horizon, drawn after the detailed ground it lies under; nothing flies
-    // over it, so it needs no collider.
+    // The far land to the horizon; nothing flies over it, so it needs no collider.
     Object& skirt = engine.create("skirt", &root);
     const float margin = 0.5f * (kSkirtSize - info.size);
     skirt.set_local_position({-margin, 0.0f, -margin});
-    skirt.add<TerrainRenderer>(make_skirt(m), make_skirt_material(m));
+    skirt.add<MeshRenderer>(make_skirt_mesh(*make_skirt(m), info.size), make_skirt_material(m));
     if (info.water_level) {
         Object& water = engine.create("water", &root);
         water.set_tag(vocab::tag::voda);
