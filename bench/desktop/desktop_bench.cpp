@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "content/art/art.h"
 #include "content/scenes/demo_scene.h"
@@ -21,6 +22,8 @@
 #include "platform/core/renderers.h"
 #include "platform/desktop/desktop_frontend.h"
 #include "platform/gl/renderer.h"
+#include "platform/store/store.h"
+#include "vocabulary/vocabulary.h"
 
 namespace {
 
@@ -77,7 +80,7 @@ Demo& demo() {
     return d;
 }
 
-void run_frames(benchmark::State& state, const char* scene) {
+void run_frames(benchmark::State& state, std::string_view scene) {
     Demo& d = demo();
     if (!d.window) {
         state.SkipWithError(("no window: " + d.error).c_str());
@@ -103,10 +106,28 @@ void run_frames(benchmark::State& state, const char* scene) {
 }
 
 void BM_DemoFrame(benchmark::State& state) { run_frames(state, sk::content::kDemoScene); }
+// A single-player match on each map as it starts: the plane over its spawn, the map, its sky and
+// the HUD. The scene is loaded afresh for every map, with the map's index stored first.
+void BM_MatchStartFrame(benchmark::State& state) {
+    Demo& d = demo();
+    if (d.window) {
+        sk::Store& s = d.engine.store();
+        s.set_int(sk::vocab::key::solo, 1);
+        s.set_int(sk::vocab::key::tutorial, 1);
+        s.set_int(sk::vocab::key::mapep, int(state.range(1)));
+        s.set_int(sk::vocab::key::rezolucija, int(state.range(0)) / 10);
+        s.set_int(sk::vocab::key::rezx, kWidth);
+        s.set_int(sk::vocab::key::rezy, kHeight);
+        d.engine.load_scene(sk::vocab::scene::igra);
+        d.frame();
+    }
+    run_frames(state, sk::vocab::scene::igra);
+}
 void BM_BareTerrainFrame(benchmark::State& state) { run_frames(state, "bare terrain"); }
 void BM_SkyOnlyFrame(benchmark::State& state) { run_frames(state, "sky only"); }
 BENCHMARK(BM_DemoFrame)->Arg(100)->Arg(70)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareTerrainFrame)->Arg(100)->Arg(70)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_MatchStartFrame)->ArgNames({"scale", "map"})->Args({70, 0})->Args({70, 1})->Args({70, 2})->Args({70, 3})->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_SkyOnlyFrame)->Arg(70)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -36,8 +36,9 @@ inline std::vector<float> interior(const Heightfield& hf) {
     const int n = hf.resolution;
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
-            float u = float(x) / float(n - 1), v = float(z) / float(n - 1);
-            if (u > 0.15f && u < 0.85f && v > 0.15f && v < 0.85f) out.push_back(hf.sample(x, z));
+            // World units from the map's centre, which is the field's middle.
+            const float wx = float(x) * hf.spacing() - 0.5f * hf.size, wz = float(z) * hf.spacing() - 0.5f * hf.size;
+            if (std::fabs(wx) < kPlayHalf && std::fabs(wz) < kPlayHalf) out.push_back(hf.sample(x, z));
         }
     return out;
 }

@@ -59,13 +59,14 @@ TEST_P(EveryMap, PictureMatchesTheHeights) {
     const int map = GetParam();
     HeightfieldPtr hf = make_terrain(map);
     TexturePtr pic = make_map_picture(map);
-    ASSERT_EQ(pic->width(), 256);
-    ASSERT_EQ(pic->height(), 256);
+    const int n = kMapPictureSize;
+    ASSERT_EQ(pic->width(), n);
+    ASSERT_EQ(pic->height(), n);
     MapInfo info = map_info(map);
     int wet = 0, wrong_wet = 0, dry_blue = 0;
-    for (int r = 0; r < 256; ++r)
-        for (int c = 0; c < 256; ++c) {
-            float x = (float(c) + 0.5f) / 256.0f * hf->size, z = (float(r) + 0.5f) / 256.0f * hf->size;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            float x = (float(c) + 0.5f) / float(n) * hf->size, z = (float(r) + 0.5f) / float(n) * hf->size;
             float h = hf->height_at(x, z);
             glm::vec4 px = pic->get_pixel(c, r);
             ASSERT_FLOAT_EQ(px.a, 1.0f);
@@ -81,12 +82,55 @@ TEST_P(EveryMap, PictureMatchesTheHeights) {
     EXPECT_EQ(wrong_wet, 0) << "of " << wet << " pixels under water";
     EXPECT_EQ(dry_blue, 0);
     if (info.water_level) {
-        EXPECT_GT(wet, 256 * 256 / 50);
+        EXPECT_GT(wet, n * n / 50);
         EXPECT_TRUE(make_water_material(map));
     } else {
         EXPECT_EQ(wet, 0);
         EXPECT_FALSE(make_water_material(map));
     }
+}
+
+// Wherever a plane flies (inside the boundary dome, over the detailed ground), the land reaches
+// out in every direction to where the fog hides everything, so the fog never shows a void
+// below the horizon: the skirt carries the map's country on, meets the detailed ground along
+// its edge without a gap, and under that ground sinks out of sight.
+TEST_P(EveryMap, LandReachesTheHorizonFromAnywhereAPlaneCanFly) {
+    const int map = GetParam();
+    const MapInfo info = map_info(map);
+    HeightfieldPtr detail = make_terrain(map), skirt = make_skirt(map);
+    ASSERT_TRUE(detail && skirt);
+    EXPECT_LT(kBoundary, 0.5f * detail->size) << "the detailed ground covers all of the dome";
+    for (const SkyPreset& sky : info.skies) EXPECT_LE(kBoundary + sky.fog_end, 0.5f * skirt->size) << sky.name;
+    ASSERT_EQ(skirt->resolution, kSkirtResolution);
+    EXPECT_FLOAT_EQ(skirt->height, detail->height);
+    const int n = skirt->resolution;
+    const float offset = 0.5f * (skirt->size - detail->size);
+    int edge = 0;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const float lx = float(x) * skirt->spacing() - offset, lz = float(z) * skirt->spacing() - offset;
+            const float h = skirt->sample(x, z) * skirt->height;
+            const bool out = lx < -0.5f || lz < -0.5f || lx > detail->size + 0.5f || lz > detail->size + 0.5f;
+            const bool on_edge = !out && (std::fabs(lx) < 0.5f || std::fabs(lz) < 0.5f || std::fabs(lx - detail->size) < 0.5f ||
+                                          std::fabs(lz - detail->size) < 0.5f);
+            if (out) {
+                ASSERT_GT(h, 0.1f * skirt->height) << "hills beyond the walls, at " << lx << ", " << lz;
+            } else if (on_edge) {
+                ++edge;
+                const float d = detail->height_at(std::clamp(lx, 0.0f, detail->size), std::clamp(lz, 0.0f, detail->size));
+                ASSERT_LE(h, d) << lx << ", " << lz;
+                ASSERT_GT(h, d - 6.0f) << lx << ", " << lz;
+            } else {
+                ASSERT_LE(h, detail->height_at(lx, lz)) << "under the detailed ground, at " << lx << ", " << lz;
+            }
+        }
+    EXPECT_GT(edge, 4 * int(detail->size / skirt->spacing()) - 4) << "skirt samples fall on the detailed ground's edge";
+    EXPECT_EQ(make_skirt(map)->samples, skirt->samples);
+    MaterialPtr mat = make_skirt_material(map);
+    ASSERT_TRUE(mat);
+    TexturePtr picture = mat->get_texture("_MainTex");
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->image.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, EveryMap, testing::Range(0, kMapCount),
@@ -141,10 +185,11 @@ TEST_F(MapCharacter, WyomingIsMountainsWithHighRelief) {
     EXPECT_FALSE(map_info(0).water_level);
     // Snow on the high ground, grass in the valleys.
     TexturePtr pic = make_map_picture(0);
+    const int n = pic->width();
     int high = 0, high_white = 0, low = 0, low_green = 0;
-    for (int r = 0; r < 256; ++r)
-        for (int c = 0; c < 256; ++c) {
-            float h = hf->height_at((float(c) + 0.5f) / 256.0f * hf->size, (float(r) + 0.5f) / 256.0f * hf->size) / hf->height;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            float h = hf->height_at((float(c) + 0.5f) / float(n) * hf->size, (float(r) + 0.5f) / float(n) * hf->size) / hf->height;
             glm::vec4 px = pic->get_pixel(c, r);
             if (h > 0.8f) ++high, high_white += test::white_ish(px);
             if (h < 0.1f) ++low, low_green += test::green(px);
@@ -155,7 +200,9 @@ TEST_F(MapCharacter, WyomingIsMountainsWithHighRelief) {
     EXPECT_GT(low_green, low * 8 / 10);
 }
 
-TEST_F(MapCharacter, LochIsOneLongBodyOfWater) {
+// A loch, not a river: one broad lake in the middle of the map, wide every way, and the
+// water surface the map declares covers all of it.
+TEST_F(MapCharacter, LochIsOneBroadLakeUnderItsWaterSurface) {
     MapInfo info = map_info(1);
     ASSERT_TRUE(info.water_level);
     HeightfieldPtr hf = make_terrain(1);
@@ -166,14 +213,42 @@ TEST_F(MapCharacter, LochIsOneLongBodyOfWater) {
     int total = 0;
     for (int s : wet.size) total += s;
     const int n = hf->resolution;
-    EXPECT_GT(total, n * n * 4 / 100) << "a real share of the map lies under the water";
-    EXPECT_LT(total, n * n * 35 / 100);
+    const float sp = hf->spacing();
+    EXPECT_GT(float(total) * sp * sp, 1.5e6f) << "a broad lake: over a square mile and a half of it";
     EXPECT_GT(*biggest, total * 9 / 10) << "one loch, not scattered ponds";
-    // A loch is long and narrow: it runs most of the way across the map.
-    int id = int(biggest - wet.size.begin()), zmin = n, zmax = -1;
-    for (int i = 0; i < n * n; ++i)
-        if (wet.label[std::size_t(i)] == id) zmin = std::min(zmin, i / n), zmax = std::max(zmax, i / n);
-    EXPECT_GT(zmax - zmin, n / 2);
+    const int id = int(biggest - wet.size.begin());
+    int xmin = n, xmax = -1, zmin = n, zmax = -1;
+    for (int i = 0; i < n * n; ++i) {
+        if (wet.label[std::size_t(i)] != id) continue;
+        const int x = i % n, z = i / n;
+        xmin = std::min(xmin, x), xmax = std::max(xmax, x), zmin = std::min(zmin, z), zmax = std::max(zmax, z);
+        // All of it under the declared surface.
+        const float lx = float(x) * sp, lz = float(z) * sp;
+        ASSERT_TRUE(lx >= info.water_min.x && lx <= info.water_max.x && lz >= info.water_min.y && lz <= info.water_max.y)
+            << lx << ", " << lz;
+    }
+    EXPECT_GT(float(xmax - xmin) * sp, 1200.0f);
+    EXPECT_GT(float(zmax - zmin) * sp, 1000.0f);
+    // Wide, not long and thin: open water 300 units from the shore every way round some point.
+    bool open = false;
+    for (int z = zmin; z <= zmax && !open; z += 4)
+        for (int x = xmin; x <= xmax && !open; x += 4) {
+            bool all = true;
+            for (int k = 0; k < 16 && all; ++k) {
+                const float a = 6.2831853f * float(k) / 16.0f;
+                for (float r = 50.0f; r <= 300.0f && all; r += 50.0f) {
+                    const int sx = x + int(std::lround(r * std::cos(a) / sp)), sz = z + int(std::lround(r * std::sin(a) / sp));
+                    all = sx >= 0 && sz >= 0 && sx < n && sz < n && wet.label[std::size_t(sz) * n + sx] == id;
+                }
+            }
+            open = all;
+        }
+    EXPECT_TRUE(open);
+    // It lies in the play area, around its middle.
+    EXPECT_LT(float(xmin) * sp - 0.5f * hf->size, 0.0f);
+    EXPECT_GT(float(xmax) * sp - 0.5f * hf->size, 0.0f);
+    EXPECT_GT(float(xmin) * sp - 0.5f * hf->size, -kPlayHalf);
+    EXPECT_LT(float(xmax) * sp - 0.5f * hf->size, kPlayHalf);
 }
 
 TEST_F(MapCharacter, UvacHasALongLowRiverBetweenHighWalls) {
@@ -186,8 +261,10 @@ TEST_F(MapCharacter, UvacHasALongLowRiverBetweenHighWalls) {
     ASSERT_FALSE(wet.size.empty());
     int id = int(std::max_element(wet.size.begin(), wet.size.end()) - wet.size.begin());
     // One channel runs through every row of the play area, and it stays narrow.
+    const float sp = hf->spacing();
+    const int row0 = int((0.5f * hf->size - kPlayHalf) / sp), row1 = int((0.5f * hf->size + kPlayHalf) / sp);
     int total = 0;
-    for (int z = n * 15 / 100; z <= n * 85 / 100; ++z) {
+    for (int z = row0; z <= row1; ++z) {
         int in_row = 0;
         for (int x = 0; x < n; ++x) in_row += wet.label[std::size_t(z) * n + x] == id;
         EXPECT_GT(in_row, 0) << "row " << z;
@@ -199,30 +276,38 @@ TEST_F(MapCharacter, UvacHasALongLowRiverBetweenHighWalls) {
     int xmin = n, xmax = -1;
     for (int i = 0; i < n * n; ++i)
         if (wet.label[std::size_t(i)] == id) xmin = std::min(xmin, i % n), xmax = std::max(xmax, i % n);
-    EXPECT_GT(xmax - xmin, n / 5);
+    EXPECT_GT(float(xmax - xmin) * sp, 500.0f);
     // The plateau the canyon cuts into stands far above the water.
     EXPECT_GT(test::quantile(test::interior(*hf), 0.5), level + 0.3f);
 }
 
 TEST_F(MapCharacter, SiberiaIsAHighSnowfield) {
     EXPECT_FALSE(map_info(3).water_level);
-    // Its lowest ground lies above the other maps' valley floors, and it rolls rather than lies flat.
+    // Its lowest ground lies above the other maps' valley floors (their lowest twentieth: the
+    // canyon is a narrow share of its map), and it rolls rather than lies flat.
     std::vector<float> play = test::interior(*make_terrain(3));
     for (int m = 0; m < 3; ++m)
-        EXPECT_GT(test::quantile(play, 0.1), test::quantile(test::interior(*make_terrain(m)), 0.1) + 0.04f) << test::map_name(m);
+        EXPECT_GT(test::quantile(play, 0.1), test::quantile(test::interior(*make_terrain(m)), 0.05) + 0.04f) << test::map_name(m);
     EXPECT_GT(test::quantile(play, 0.95) - test::quantile(play, 0.05), 0.08f);
     TexturePtr pic = make_map_picture(3);
+    const int n = pic->width();
     int white = 0;
-    for (int r = 0; r < 256; ++r)
-        for (int c = 0; c < 256; ++c) white += test::white_ish(pic->get_pixel(c, r));
-    EXPECT_GT(white, 256 * 256 * 6 / 10);
-    // The other maps are green, not white.
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) white += test::white_ish(pic->get_pixel(c, r));
+    EXPECT_GT(white, n * n * 6 / 10);
+    // The other maps' play areas are green, not white (snow caps their high walls).
+    const float size = make_terrain(0)->size;
     for (int m = 0; m < 3; ++m) {
         TexturePtr other = make_map_picture(m);
-        int w = 0;
-        for (int r = 0; r < 256; ++r)
-            for (int c = 0; c < 256; ++c) w += test::white_ish(other->get_pixel(c, r));
-        EXPECT_LT(w, 256 * 256 / 4) << test::map_name(m);
+        int w = 0, in_play = 0;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                const float x = ((float(c) + 0.5f) / float(n) - 0.5f) * size, z = ((float(r) + 0.5f) / float(n) - 0.5f) * size;
+                if (std::fabs(x) > kPlayHalf || std::fabs(z) > kPlayHalf) continue;
+                ++in_play;
+                w += test::white_ish(other->get_pixel(c, r));
+            }
+        EXPECT_LT(w, in_play / 4) << test::map_name(m);
     }
 }
 

@@ -302,6 +302,33 @@ TEST_F(TerrainTest, GroundIsLitAndFogged) {
     EXPECT_TRUE(near(pixel(draw(), kW / 2, 2), {128, 64, 255, 255}, 2));
 }
 
+// Under a fogged sky, ground wholly past the fog's end would be drawn in the colour the sky
+// shows there anyway: those chunks are left out, and the picture is the fog colour all the same.
+TEST_F(TerrainTest, ChunksPastTheFogsEndAreLeftOutUnderAFoggedSky) {
+    DrawCamera cam = camera_at({128, 5, 1}, kAspect, kBackground);
+    cam.draw_sky = true;
+    list.cameras.push_back(cam);
+    auto sky = make_material("sky", ShaderKind::Sky, {0, 0, 1, 1});
+    sky->set_color("_Horizon", {1, 1, 0, 1});
+    list.environment.sky = sky.get();
+    list.environment.fog = true;
+    list.environment.fog_color = {1, 0, 1, 1};
+    list.environment.fog_start = 1.0f;
+    list.environment.fog_end = 1000.0f;
+    draw();
+    const int all = renderer.stats().terrain_chunks_drawn;
+    list.environment.fog_end = 60.0f;  // only the nearest rows of chunks are in reach
+    Image img = draw();
+    EXPECT_GT(renderer.stats().terrain_chunks_drawn, 0);
+    EXPECT_LT(renderer.stats().terrain_chunks_drawn, all / 2);
+    // Just below the horizon, where far chunks were, the fogged sky's colour: as they would be.
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2 - 3), {255, 0, 255, 255}, 8));
+    // Without a sky behind, every chunk in view is drawn, fogged.
+    list.cameras[0].draw_sky = false;
+    draw();
+    EXPECT_EQ(renderer.stats().terrain_chunks_drawn, all);
+}
+
 TEST_F(TerrainTest, ChunksAreRebuiltWhenTheFieldsVersionChanges) {
     list.cameras.push_back(camera_at({128, 5, 1}, kAspect, kBackground));
     const int y = kH / 2 + 2;  // just above the horizon

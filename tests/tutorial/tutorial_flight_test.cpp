@@ -80,7 +80,8 @@ TEST_F(TutorialFlight, EachThingIsAheadWhenItsTurnComesAndTheLastPressStartsTheM
         menus::tutorial* t = guide();
         const int a = t->a;
         const Vec3 p = rig()->position();
-        lowest = std::min(lowest, p.y - field->height_at(p.x, p.z));
+        const Vec3 local = p - content::map_info(content::TutorialLayout::kMap).origin;
+        lowest = std::min(lowest, p.y - field->height_at(local.x, local.z));
         const float to_sphere = glm::length(sphere->position() - p);
         if (a < 7) sphere_before = std::min(sphere_before, to_sphere);
         if (a == 7) sphere_during = std::min(sphere_during, to_sphere), ++step7_frames, sphere_frames += on_screen(sphere);

@@ -2,10 +2,13 @@
 // against worked values, the follow rig, the pointer rotators, the menu look-at rig and the billboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/collider.h"
 #include "platform/core/engine.h"
 #include "platform/core/renderers.h"
 #include "platform/input/input_state.h"
@@ -344,6 +347,92 @@ TEST_F(Rigs, RukpokWithoutAMainCameraStaysAsItIs) {
     make("camera", {0, 0, -50}).set_tag(vocab::tag::main_camera);
     engine.step(1.0f / 60.0f);
     expect_rotation(board.rotation(), euler(0, 33, 0));
+}
+
+// ---------------------------------------------------------------- SmoothFollow over the ground
+
+// Ground shapes the chase camera meets low over a map, as heights (world units) over x, z.
+struct GroundCase {
+    const char* name;
+    float (*height)(float x, float z);
+};
+
+const GroundCase kGroundCases[] = {
+    // A slope rising steeply behind a plane flying away from it: the place behind is inside it.
+    {"SlopeRisingBehind", [](float, float z) { return std::max(0.0f, (500.0f - z) * 3.0f); }},
+    // A thin crest between the plane and the place behind, which itself lies in the open.
+    {"CrestBetween", [](float, float z) { return 70.0f * std::exp(-std::pow((z - 505.0f) / 6.0f, 2.0f)); }},
+    // Rolling hills passing under both, higher than the plane's own height in places.
+    {"RollingHills", [](float x, float z) { return 20.0f + 18.0f * std::sin(z / 23.0f) + 6.0f * std::sin(x / 17.0f); }},
+};
+
+class FollowOverGround : public Rigs, public ::testing::WithParamInterface<GroundCase> {
+protected:
+    static constexpr float kSize = 1000.0f;
+    static constexpr int kRes = 401;
+    HeightfieldPtr field;
+
+    void SetUp() override {
+        Rigs::SetUp();
+        field = std::make_shared<Heightfield>();
+        field->resolution = kRes;
+        field->size = kSize;
+        field->height = 100.0f;
+        field->samples.resize(std::size_t(kRes) * kRes);
+        for (int z = 0; z < kRes; ++z)
+            for (int x = 0; x < kRes; ++x)
+                field->samples[std::size_t(z) * kRes + x] =
+                    std::clamp(GetParam().height(float(x) * field->spacing(), float(z) * field->spacing()) / 100.0f, 0.0f, 1.0f);
+        make("ground").add<Collider>(Collider::terrain(field));
+    }
+    // Flies the plane along +z, `over` units above the ground under it, with the rig following
+    // `behind` units back; calls `check` with the rig and the plane every frame.
+    template <typename Check>
+    void fly(std::uint32_t ground, float over, Check check) {
+        Object& plane = make("plane", {500.0f, 0.0f, 505.0f});
+        Object& rig = make("rig", {500.0f, 0.0f, 470.0f});
+        auto& f = rig.add<SmoothFollow>();
+        f.target = f.targ = &plane;
+        f.distance = 35.0f;
+        f.rotationDamping = 3.0f;
+        f.ground = ground;
+        f.clearance = 4.0f;
+        for (int frame = 0; frame < 120; ++frame) {
+            const Vec3 p = plane.position();
+            plane.set_position({p.x, field->height_at(p.x, p.z) + over, p.z + 1.5f});
+            engine.step(1.0f / 60.0f);
+            check(rig, plane, frame);
+        }
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Ground, FollowOverGround, ::testing::ValuesIn(kGroundCases),
+                         [](const ::testing::TestParamInfo<GroundCase>& i) { return std::string(i.param.name); });
+
+TEST_P(FollowOverGround, NeverGoesIntoTheGroundNorBehindIt) {
+    fly(layer_bit(kLayerDefault), 12.0f, [&](Object& rig, Object& plane, int frame) {
+        const Vec3 c = rig.position();
+        EXPECT_GE(c.y, field->height_at(c.x, c.z) + 4.0f - 0.05f) << "frame " << frame;
+        // Nothing between the camera and the plane it looks at.
+        const Vec3 d = plane.position() - c;
+        EXPECT_FALSE(raycast(engine, c, glm::normalize(d), glm::length(d) - 0.5f, layer_bit(kLayerDefault))) << "frame " << frame;
+        // Still behind the plane and not on top of it.
+        EXPECT_LT(c.z, plane.position().z) << "frame " << frame;
+        EXPECT_GT(glm::length(d), 4.0f) << "frame " << frame;
+    });
+}
+
+// Without ground layers the rig keeps to its place behind, level with the plane, wherever
+// that is: in these shapes, inside the ground at some moment.
+TEST_P(FollowOverGround, WithoutGroundLayersItKeepsItsPlaceEvenInsideTheGround) {
+    bool inside = false;
+    fly(0u, 12.0f, [&](Object& rig, Object& plane, int) {
+        const Vec3 c = rig.position();
+        EXPECT_NEAR(c.y, plane.position().y, 1e-3f);
+        const Vec3 d = plane.position() - c;
+        inside = inside || c.y < field->height_at(c.x, c.z) ||
+                 raycast(engine, c, glm::normalize(d), glm::length(d) - 0.5f, layer_bit(kLayerDefault)).has_value();
+    });
+    EXPECT_TRUE(inside) << "the case does not put the rig's place behind the ground";
 }
 
 }  // namespace

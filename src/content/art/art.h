@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -25,9 +26,25 @@ inline constexpr int kContentVersion = 9;
 inline constexpr std::uint32_t kDefaultSeed = 0x5ca1ab1eu;
 
 inline constexpr int kMapCount = 4;
-inline constexpr int kTerrainResolution = 257;
-inline constexpr float kTerrainSize = 2000.0f;
+// A map's detailed ground: the play area, the walls of hills round it and a margin beyond, so
+// that a plane anywhere inside the boundary flies over it.
+inline constexpr int kTerrainResolution = 513;
+inline constexpr float kTerrainSize = 4800.0f;
 inline constexpr float kTerrainHeight = 350.0f;
+// Every map lays out its play area alike, in world units from the map's centre (which the
+// match puts at the world's origin): things are placed within the square of kPlayHalf on each
+// side of it, the walls of hills rise from kWallFoot to kWallTop (measured on a rounded square),
+// and a dome of radius kBoundary round the centre turns planes back.
+inline constexpr float kPlayHalf = 1550.0f;
+inline constexpr float kWallFoot = 1650.0f;
+inline constexpr float kWallTop = 2250.0f;
+inline constexpr float kBoundary = 2350.0f;
+// The far land round the detailed ground: coarse, without a collider, out to where the fog has
+// swallowed everything seen from inside the boundary.
+inline constexpr int kSkirtResolution = 51;
+inline constexpr float kSkirtSize = 10000.0f;
+// Side of a map's colour picture and of its default control texture, in pixels.
+inline constexpr int kMapPictureSize = 512;
 
 // A sky and the fog that belongs with it: the fog colour matches the horizon so that distant
 // terrain melts into the sky instead of ending against it.
@@ -43,11 +60,16 @@ struct SkyPreset {
 struct MapInfo {
     int index = 0;
     std::string name;
-    // World height (relative to the terrain object's origin) of the scene's water plane.
+    // The water surface, for the maps that have one: its height (relative to the terrain
+    // object's origin) and the rectangle it covers, local to the terrain (x, z). Everything that
+    // draws or collides with a map's water takes it from here.
     std::optional<float> water_level;
+    glm::vec2 water_min{0.0f}, water_max{0.0f};
     float size = kTerrainSize;
     float height = kTerrainHeight;
     glm::vec3 centre{0.0f};          // middle of the play area, local to the terrain, on the ground
+    // Where the map puts its terrain object: the play area's middle lands on the world's origin.
+    glm::vec3 origin{0.0f};
     glm::vec3 sun_direction{0.0f};   // unit vector from the ground towards the sun
     glm::vec4 sun_colour{1.0f};
     glm::vec4 ambient{0.4f};
@@ -61,12 +83,19 @@ struct MapInfo {
 
 MapInfo map_info(int index);  // index is clamped to 0..kMapCount-1
 
-// Height field of a map: resolution 257, samples 0..1 (row z, column x), size and height as
-// in MapInfo. The edges rise into walls of hills so that flight stays over the map.
+// Height field of a map: kTerrainResolution samples a side, 0..1 (row z, column x), size and
+// height as in MapInfo. Walls of hills stand round the play area.
 HeightfieldPtr make_terrain(int index, std::uint32_t seed = kDefaultSeed);
 
-// Top-down colour picture of a map (256 x 256) matching its heights: green where grass grows,
-// grey rock on steep ground, snow high up, sand at the shores, water blue.
+// The far land of a map: kSkirtSize a side, centred on the map's centre, the same height scale.
+// It carries on the map's country to the horizon; under the detailed ground it sinks to 0, and
+// along the detailed ground's edge it lies just below that edge, so the two never show a gap.
+HeightfieldPtr make_skirt(int index, std::uint32_t seed = kDefaultSeed);
+// Its material: its own colour picture, lit (far off and in the fog layer textures would not show).
+MaterialPtr make_skirt_material(int map, std::uint32_t seed = kDefaultSeed);
+
+// Top-down colour picture of a map (kMapPictureSize square) matching its heights: green where
+// grass grows, grey rock on steep ground, snow high up, sand at the shores, water blue.
 TexturePtr make_map_picture(int index, std::uint32_t seed = kDefaultSeed);
 
 // Seamlessly tiling 256 x 256 layer textures; nullptr for a name not in texture_names().

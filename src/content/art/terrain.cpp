@@ -27,13 +27,20 @@ constexpr float kPi = 3.14159265f;
 float smooth01(float e0, float e1, float x) { return art::smooth01(e0, e1, x); }
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-// 0 over the play area, rising to 1 at the border: a rounded square, so that the corners are
-// walled as well as the sides. Its line wanders with noise, or the wall would read as a frame.
+// The shapes below are laid out in map units of this many world units, with the map's centre
+// at (0.5, 0.5): the noise keeps the scale of hills it was tuned for, and the play area spans
+// about -0.28..1.28 of them.
+constexpr float kUnit = 2000.0f;
+constexpr float world_of(float unit) { return (unit - 0.5f) * kUnit; }
+
+// 0 over the play area, rising to 1 in the walls and staying there beyond: a rounded square,
+// so that the corners are walled as well as the sides. Its line wanders with noise, or the wall
+// would read as a frame.
 float border(float u, float v, std::uint32_t seed) {
-    float x = std::fabs(u - 0.5f) * 2.0f, y = std::fabs(v - 0.5f) * 2.0f;
+    float x = std::fabs(world_of(u)), y = std::fabs(world_of(v));
     float e = std::pow(std::pow(x, 6.0f) + std::pow(y, 6.0f), 1.0f / 6.0f);
-    e += 0.07f * nz::fbm(u * 5.0f, v * 5.0f, seed + 97, 3);
-    return smooth01(0.70f, 1.0f, e);
+    e += 120.0f * nz::fbm(u * 5.0f, v * 5.0f, seed + 97, 3);
+    return smooth01(kWallFoot, kWallTop, e);
 }
 
 // Water levels as fractions of the height; the scenes get them in world units.
@@ -60,18 +67,22 @@ float wyoming(float u, float v, std::uint32_t seed) {
     return h;
 }
 
-// Signed distance in map units to the loch's shore, negative on the water.
+// Signed distance in map units to the loch's shore, negative on the water: a broad lake lying
+// aslant across the middle of the map, its shore wandering into bays and points.
+constexpr float kLochAngle = 0.52f;                 // radians: the long axis runs south-west to north-east
+constexpr float kLochHalfLong = 0.50f, kLochHalfWide = 0.31f;  // map units
 float loch_shore(float u, float v, std::uint32_t seed) {
-    float wu = u + 0.018f * nz::fbm(u * 7.0f, v * 7.0f, seed + 11, 4);
-    float wv = v + 0.018f * nz::fbm(u * 7.0f + 3.1f, v * 7.0f, seed + 12, 4);
-    float cx = 0.5f + 0.10f * std::sin((wv - 0.5f) * kPi * 2.1f) + 0.02f * nz::fbm(wv * 3.0f, 0.5f, seed + 13, 2);
-    float half = 0.055f + 0.02f * std::sin(wv * kPi * 3.0f + 1.0f);
-    float dx = std::fabs(wu - cx) - half;
-    float dv = std::max({0.10f - wv, wv - 0.90f, 0.0f});
-    // Narrow the ends into a rounded tip instead of cutting them square.
-    dx += dv * 0.6f;
-    return dx > 0.0f || dv > 0.0f ? std::sqrt(std::max(dx, 0.0f) * std::max(dx, 0.0f) + dv * dv) + std::min(dx, 0.0f)
-                                  : dx;
+    float wu = u + 0.10f * nz::fbm(u * 2.4f, v * 2.4f, seed + 11, 4) + 0.02f * nz::fbm(u * 10.0f, v * 10.0f, seed + 16, 3);
+    float wv = v + 0.10f * nz::fbm(u * 2.4f + 3.1f, v * 2.4f, seed + 12, 4) + 0.02f * nz::fbm(u * 10.0f + 7.0f, v * 10.0f, seed + 17, 3);
+    float dx = wu - 0.5f, dz = wv - 0.5f;
+    float c = std::cos(kLochAngle), s = std::sin(kLochAngle);
+    float along = dx * c + dz * s, across = -dx * s + dz * c;
+    float k = glm::length(vec2(along / kLochHalfLong, across / kLochHalfWide));
+    float shore = (k - 1.0f) * kLochHalfWide;
+    // Two wooded islands out on the water.
+    auto island = [&](vec2 at, float radius) { return glm::length(vec2(wu, wv) - at) - radius; };
+    float isle = std::min(island({0.66f, 0.60f}, 0.045f), island({0.36f, 0.43f}, 0.03f));
+    return std::max(shore, -isle);
 }
 
 float loch(float u, float v, std::uint32_t seed) {
@@ -79,7 +90,9 @@ float loch(float u, float v, std::uint32_t seed) {
     float hills = 0.5f + 0.5f * nz::fbm(u * 3.2f, v * 3.2f, seed + 14, 5, 0.5f);
     float bumps = 0.5f + 0.5f * nz::fbm(u * 11.0f, v * 11.0f, seed + 15, 3);
     float top = kLochLevel + 0.008f;
-    if (s < 0.0f) return top - 0.10f * smooth01(0.0f, 0.045f, -s) - 0.01f * bumps * smooth01(0.0f, 0.02f, -s);
+    if (s < 0.0f)
+        return top - 0.06f * smooth01(0.0f, 0.04f, -s) - 0.05f * smooth01(0.04f, 0.2f, -s) -
+               0.01f * bumps * smooth01(0.0f, 0.02f, -s);
     float rise = smooth01(0.0f, 0.22f, s);
     float h = top + rise * (0.05f + 0.42f * hills * hills + 0.03f * bumps);
     h += border(u, v, seed) * (0.30f + 0.15f * hills);
@@ -87,32 +100,39 @@ float loch(float u, float v, std::uint32_t seed) {
 }
 
 // The river's course: a sine-generated meander (the shape rivers wear into a plateau), with
-// its heading wandering by noise so that no two bends are alike.
+// its heading wandering by noise so that no two bends are alike. It runs from beyond one edge
+// of the detailed ground to beyond the other, through the middle of the map.
 std::vector<vec2> canyon_course(std::uint32_t seed) {
     std::vector<vec2> pts;
     vec2 p(0.0f, 0.0f);
     const float ds = 0.0015f, wavelength = 0.62f, swing = 1.55f;
+    const float from = 0.5f - 0.5f * kTerrainSize / kUnit - 0.1f, to = 1.0f - from;
+    // Before stretching, one map unit of the old single-screen course: the bends keep their size.
+    const float length = (to - from) / 1.24f;
     // The bends' length and reach wander along the course, so no two loops are alike.
     float phase = 0.0f;
-    for (float s = 0.0f; p.y < 1.0f && s < 20.0f; s += ds) {
-        phase += ds / (wavelength * (1.0f + 0.35f * nz::fbm(s * 1.7f, 0.61f, seed + 26, 2)));
-        float reach = swing * (0.85f + 0.3f * nz::fbm(s * 1.3f, 0.23f, seed + 27, 2));
-        float theta = reach * std::sin(2.0f * kPi * phase) + 0.45f * nz::fbm(s * 2.2f, 0.37f, seed + 21, 3);
+    for (float s = 0.0f; p.y < length && s < 40.0f; s += ds) {
+        phase += ds / (wavelength * (1.0f + 0.6f * nz::fbm(s * 1.7f, 0.61f, seed + 26, 2)));
+        float reach = swing * (0.8f + 0.6f * nz::fbm(s * 1.3f, 0.23f, seed + 27, 2));
+        float theta = reach * std::sin(2.0f * kPi * phase) + 0.8f * nz::fbm(s * 2.2f, 0.37f, seed + 21, 3);
         p += vec2(std::sin(theta), std::cos(theta)) * ds;
         pts.push_back(p);
     }
-    // Stretch so the course runs from beyond one edge to beyond the other, centred across.
-    float y0 = pts.front().y, y1 = pts.back().y, xs = 0.0f;
-    for (const vec2& q : pts) xs += q.x;
-    xs /= float(pts.size());
-    float k = 1.24f / std::max(y1 - y0, 1e-3f);
-    for (vec2& q : pts) q = vec2(0.5f + (q.x - xs) * k, -0.12f + (q.y - y0) * k);
+    // Stretch so the course runs from edge to edge; across, it passes through the map's centre.
+    float y0 = pts.front().y, y1 = pts.back().y;
+    float k = (to - from) / std::max(y1 - y0, 1e-3f);
+    std::size_t mid = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        if (std::fabs(pts[i].y - 0.5f * (y0 + y1)) < std::fabs(pts[mid].y - 0.5f * (y0 + y1))) mid = i;
+    const float xm = pts[mid].x;
+    for (vec2& q : pts) q = vec2(0.5f + (q.x - xm) * k, from + (q.y - y0) * k);
     return pts;
 }
 
-// Distance from each sample to the course, pruned by chunk bounds so that the search over the
-// long polyline stays cheap.
-std::vector<float> course_distance(const std::vector<vec2>& pts, int n) {
+// Distance from each of n x n sample points (in map units, from `at`) to the course, pruned by
+// chunk bounds so that the search over the long polyline stays cheap.
+template <typename At>
+std::vector<float> course_distance(const std::vector<vec2>& pts, int n, At at) {
     struct Chunk {
         vec2 lo, hi;
         std::size_t a, b;
@@ -130,7 +150,7 @@ std::vector<float> course_distance(const std::vector<vec2>& pts, int n) {
     std::vector<float> dist(std::size_t(n) * n);
     art::parallel_rows(n, [&](int z) {
         for (int x = 0; x < n; ++x) {
-            vec2 p(float(x) / float(n - 1), float(z) / float(n - 1));
+            vec2 p = at(x, z);
             float best = 1e9f;
             for (const Chunk& c : chunks) {
                 vec2 q = glm::max(glm::max(c.lo - p, p - c.hi), vec2(0.0f));
@@ -149,7 +169,7 @@ std::vector<float> course_distance(const std::vector<vec2>& pts, int n) {
 }
 
 float canyon(float u, float v, float course_dist, std::uint32_t seed) {
-    float d = course_dist * kTerrainSize;  // world units from the river's middle
+    float d = course_dist * kUnit;  // world units from the river's middle
     d += 10.0f * nz::fbm(u * 14.0f, v * 14.0f, seed + 22, 3);
     const float floor_w = 28.0f, rim_w = 150.0f;
     float t = std::clamp((d - floor_w) / (rim_w - floor_w), 0.0f, 1.0f);
@@ -169,33 +189,39 @@ float canyon(float u, float v, float course_dist, std::uint32_t seed) {
 // A high snowfield rather than a plain: rolling ground well above the other maps' valley
 // floors, with ridged uplands rising out of it, so the taiga lies in hollows between them.
 float siberia(float u, float v, std::uint32_t seed) {
-    float h = 0.16f + 0.06f * nz::fbm(u * 3.0f, v * 3.0f, seed + 31, 5) + 0.015f * nz::fbm(u * 12.0f, v * 12.0f, seed + 32, 3);
+    float h = 0.20f + 0.06f * nz::fbm(u * 3.0f, v * 3.0f, seed + 31, 5) + 0.015f * nz::fbm(u * 12.0f, v * 12.0f, seed + 32, 3);
     float hm = smooth01(-0.05f, 0.6f, nz::fbm(u * 2.3f + 3.0f, v * 2.3f, seed + 33, 4));
     h += hm * (0.12f + 0.22f * std::pow(nz::ridged(u * 4.0f, v * 4.0f, seed + 34, 4), 1.2f));
     h += border(u, v, seed) * 0.28f;
     return h;
 }
 
-Heightfield generate(int index, std::uint32_t seed) {
-    const int n = kTerrainResolution;
+std::uint32_t map_seed(int index, std::uint32_t seed) { return seed * 2654435761u + std::uint32_t(index) * 40503u; }
+
+// A field of n x n samples `size` a side, centred on the map's centre, of map `index`'s country.
+Heightfield generate(int index, std::uint32_t seed, int n, float size) {
     Heightfield hf;
     hf.resolution = n;
-    hf.size = kTerrainSize;
+    hf.size = size;
     hf.height = kTerrainHeight;
     hf.samples.resize(std::size_t(n) * n);
-    std::uint32_t s = seed * 2654435761u + std::uint32_t(index) * 40503u;
+    const std::uint32_t s = map_seed(index, seed);
+    auto at = [&](int x, int z) {
+        const float step = size / float(n - 1) / kUnit, lo = 0.5f - 0.5f * size / kUnit;
+        return vec2(lo + float(x) * step, lo + float(z) * step);
+    };
     std::vector<float> river;
-    if (index == 2) river = course_distance(canyon_course(s), n);
+    if (index == 2) river = course_distance(canyon_course(s), n, at);
     art::parallel_rows(n, [&](int z) {
         for (int x = 0; x < n; ++x) {
-            float u = float(x) / float(n - 1), v = float(z) / float(n - 1);
+            const vec2 p = at(x, z);
             std::size_t i = std::size_t(z) * n + x;
             float h = 0.0f;
             switch (index) {
-                case 0: h = wyoming(u, v, s); break;
-                case 1: h = loch(u, v, s); break;
-                case 2: h = canyon(u, v, river[i], s); break;
-                default: h = siberia(u, v, s); break;
+                case 0: h = wyoming(p.x, p.y, s); break;
+                case 1: h = loch(p.x, p.y, s); break;
+                case 2: h = canyon(p.x, p.y, river[i], s); break;
+                default: h = siberia(p.x, p.y, s); break;
             }
             hf.samples[i] = std::clamp(h, 0.0f, 1.0f);
         }
@@ -215,6 +241,7 @@ MapInfo map_info(int index) {
     m.index = index;
     m.name = kMapNames[index];
     m.centre = vec3(kTerrainSize * 0.5f, 0.0f, kTerrainSize * 0.5f);
+    m.origin = -m.centre;
     auto sun = [](float azimuth_deg, float elevation_deg) {
         float a = azimuth_deg * kPi / 180.0f, e = elevation_deg * kPi / 180.0f;
         return glm::normalize(vec3(std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)));
@@ -232,6 +259,9 @@ MapInfo map_info(int index) {
             break;
         case 1:
             m.water_level = kLochLevel * kTerrainHeight;
+            // The loch with its shore's widest bays, and a margin.
+            m.water_min = vec2(m.centre.x, m.centre.z) - vec2(1100.0f, 900.0f);
+            m.water_max = vec2(m.centre.x, m.centre.z) + vec2(1100.0f, 900.0f);
             m.sun_direction = sun(200.0f, 30.0f);
             m.sun_colour = vec4(0.92f, 0.92f, 0.88f, 1.0f);
             m.ambient = vec4(0.48f, 0.52f, 0.56f, 1.0f);
@@ -243,6 +273,9 @@ MapInfo map_info(int index) {
             break;
         case 2:
             m.water_level = kRiverLevel * kTerrainHeight;
+            // The river winds across the whole of the detailed ground.
+            m.water_min = vec2(0.0f);
+            m.water_max = vec2(kTerrainSize);
             m.sun_direction = sun(110.0f, 55.0f);
             m.sun_colour = vec4(1.0f, 0.97f, 0.90f, 1.0f);
             m.ambient = vec4(0.42f, 0.46f, 0.52f, 1.0f);
@@ -275,10 +308,43 @@ HeightfieldPtr make_terrain(int index, std::uint32_t seed) {
                                                        hit->size == kTerrainSize && hit->height == kTerrainHeight) {
         *hf = std::move(*hit);
     } else {
-        *hf = generate(index, seed);
+        *hf = generate(index, seed, kTerrainResolution, kTerrainSize);
         cache::store_heightfield(key, seed, *hf);
     }
     hf->name = "terrain_" + std::string(kMapNames[index]);
+    return hf;
+}
+
+HeightfieldPtr make_skirt(int index, std::uint32_t seed) {
+    index = clamp_map(index);
+    std::string key = "skirt" + std::to_string(index);
+    auto hf = std::make_shared<Heightfield>();
+    if (auto hit = cache::load_heightfield(key, seed); hit && hit->resolution == kSkirtResolution &&
+                                                       hit->size == kSkirtSize && hit->height == kTerrainHeight) {
+        *hf = std::move(*hit);
+    } else {
+        *hf = generate(index, seed, kSkirtResolution, kSkirtSize);
+        // Under the detailed ground the skirt sinks out of sight; on that ground's edge it takes
+        // the edge's own height, a little lower. Its samples fall on that edge exactly (the
+        // sizes are whole multiples of its spacing), so the seam follows the detailed ground.
+        HeightfieldPtr detail = make_terrain(index, seed);
+        const int n = kSkirtResolution;
+        const float sp = hf->spacing(), offset = 0.5f * (kSkirtSize - kTerrainSize);
+        const float sink = 3.0f / kTerrainHeight;
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x) {
+                const float lx = float(x) * sp - offset, lz = float(z) * sp - offset;
+                const float eps = 0.01f;
+                if (lx < -eps || lz < -eps || lx > kTerrainSize + eps || lz > kTerrainSize + eps) continue;
+                const bool inside = lx > eps && lz > eps && lx < kTerrainSize - eps && lz < kTerrainSize - eps;
+                float& h = hf->samples[std::size_t(z) * n + x];
+                h = inside ? 0.0f
+                           : std::max(0.0f, detail->height_at(std::clamp(lx, 0.0f, kTerrainSize), std::clamp(lz, 0.0f, kTerrainSize)) /
+                                                kTerrainHeight - sink);
+            }
+        cache::store_heightfield(key, seed, *hf);
+    }
+    hf->name = "skirt_" + std::string(kMapNames[index]);
     return hf;
 }
 
@@ -293,8 +359,10 @@ Surface classify(int map, const Heightfield& hf, float u, float v, std::uint32_t
     vec3 n = hf.normal_at(x, z);
     float slope = 1.0f - n.y;  // 0 flat, ~0.3 at 45 degrees
     std::uint32_t s = seed * 2246822519u + std::uint32_t(map) * 97u;
-    float patch = 0.5f + 0.5f * nz::fbm(u * 9.0f, v * 9.0f, s + 1, 4);
-    float fine = 0.5f + 0.5f * nz::fbm(u * 40.0f, v * 40.0f, s + 2, 3);
+    // Patches in map units, so that the detailed ground and the skirt round it agree.
+    const float mu = 0.5f + (x - 0.5f * hf.size) / kUnit, mv = 0.5f + (z - 0.5f * hf.size) / kUnit;
+    float patch = 0.5f + 0.5f * nz::fbm(mu * 9.0f, mv * 9.0f, s + 1, 4);
+    float fine = 0.5f + 0.5f * nz::fbm(mu * 40.0f, mv * 40.0f, s + 2, 3);
     Surface out;
     out.height = h;
     out.slope = slope;
@@ -326,8 +394,7 @@ Surface classify(int map, const Heightfield& hf, float u, float v, std::uint32_t
 
 namespace {
 
-Image draw_map_picture(int map, std::uint32_t seed, const HeightfieldPtr& hf) {
-    const int n = 256;
+Image draw_map_picture(int map, std::uint32_t seed, const HeightfieldPtr& hf, int n) {
     Image img(n, n);
     art::parallel_rows(n, [&](int r) {
         for (int c = 0; c < n; ++c) {
@@ -380,7 +447,7 @@ Image draw_map_picture(int map, std::uint32_t seed, const HeightfieldPtr& hf) {
 TexturePtr map_picture(int index, std::uint32_t seed, HeightfieldPtr hf) {
     Image img = cache::image("map" + std::to_string(index), seed, [&] {
         if (!hf) hf = make_terrain(index, seed);
-        return draw_map_picture(index, seed, hf);
+        return draw_map_picture(index, seed, hf, kMapPictureSize);
     });
     auto t = make_texture("map_" + std::string(kMapNames[index]), std::move(img));
     t->wrap = TextureWrap::Clamp;
@@ -391,46 +458,69 @@ TexturePtr map_picture(int index, std::uint32_t seed, HeightfieldPtr hf) {
 
 TexturePtr make_map_picture(int index, std::uint32_t seed) { return map_picture(clamp_map(index), seed, nullptr); }
 
-MaterialPtr make_terrain_material(int map, std::uint32_t seed) {
-    map = clamp_map(map);
-    MapInfo info = map_info(map);
-    HeightfieldPtr hf = make_terrain(map, seed);
-    Image control = cache::image("control" + std::to_string(map), seed, [&] {
-        const int n = 256;
-        Image img(n, n);
-        art::parallel_rows(n, [&](int r) {
-            for (int c = 0; c < n; ++c) {
-                terrain_detail::Surface s =
-                    terrain_detail::classify(map, *hf, (float(c) + 0.5f) / float(n), (float(r) + 0.5f) / float(n), seed);
-                float light = s.rock, accent = 0.0f, dark = 0.0f;
-                switch (map) {
-                    case 0: accent = s.snow; dark = 0.35f * smooth01(0.4f, 0.8f, s.patch); break;
-                    case 1: accent = s.shore; dark = s.water; break;
-                    case 2: accent = 0.3f * s.rock * s.fine; dark = s.water + s.shore; break;
-                    default: light = s.snow; accent = 0.2f * s.fine; dark = s.rock * (1.0f - s.snow); break;
-                }
-                float grass = std::max(0.0f, 1.0f - light - accent - dark);
-                glm::vec4 w(light, grass, dark, accent);
-                float sum = w.x + w.y + w.z + w.w;
-                img.set_pixel(c, r, sum > 0.0f ? w / sum : glm::vec4(0, 1, 0, 0));
+namespace {
+
+// The splat weights of a map's ground: r light non-green ground, g grass, b dark, a the accent.
+Image draw_control(int map, std::uint32_t seed, const Heightfield& hf, int n) {
+    Image img(n, n);
+    art::parallel_rows(n, [&](int r) {
+        for (int c = 0; c < n; ++c) {
+            terrain_detail::Surface s =
+                terrain_detail::classify(map, hf, (float(c) + 0.5f) / float(n), (float(r) + 0.5f) / float(n), seed);
+            float light = s.rock, accent = 0.0f, dark = 0.0f;
+            switch (map) {
+                case 0: accent = s.snow; dark = 0.35f * smooth01(0.4f, 0.8f, s.patch); break;
+                case 1: accent = s.shore; dark = s.water; break;
+                case 2: accent = 0.3f * s.rock * s.fine; dark = s.water + s.shore; break;
+                default: light = s.snow; accent = 0.2f * s.fine; dark = s.rock * (1.0f - s.snow); break;
             }
-        });
-        return img;
+            float grass = std::max(0.0f, 1.0f - light - accent - dark);
+            glm::vec4 w(light, grass, dark, accent);
+            float sum = w.x + w.y + w.z + w.w;
+            img.set_pixel(c, r, sum > 0.0f ? w / sum : glm::vec4(0, 1, 0, 0));
+        }
     });
-    auto mat = make_material("terrain_" + info.name, ShaderKind::TerrainSplat);
-    auto ctrl = make_texture("control_" + info.name, std::move(control));
+    return img;
+}
+
+MaterialPtr splat_material(const std::string& name, const MapInfo& info, float size, Image control, TexturePtr picture,
+                           std::uint32_t seed) {
+    auto mat = make_material(name, ShaderKind::TerrainSplat);
+    auto ctrl = make_texture("control_" + name, std::move(control));
     ctrl->wrap = TextureWrap::Clamp;
     mat->set_texture("_Control", ctrl);
-    mat->set_texture("_MainTex", map_picture(map, seed, hf));
+    mat->set_texture("_MainTex", std::move(picture));
     // One repeat of a layer covers about 25 world units: fine enough to read as ground from a
     // low pass, coarse enough that the repetition is not obvious from altitude.
-    const float repeats = info.size / 25.0f;
+    const float repeats = size / 25.0f;
     for (int i = 0; i < 4; ++i) {
         std::string prop = "_Splat" + std::to_string(i);
         mat->set_texture(prop, make_texture_by_name(info.splat_layers[std::size_t(i)], seed));
         mat->set_texture_scale(prop, glm::vec2(repeats));
     }
     return mat;
+}
+
+}  // namespace
+
+MaterialPtr make_terrain_material(int map, std::uint32_t seed) {
+    map = clamp_map(map);
+    MapInfo info = map_info(map);
+    HeightfieldPtr hf = make_terrain(map, seed);
+    Image control = cache::image("control" + std::to_string(map), seed, [&] { return draw_control(map, seed, *hf, kMapPictureSize); });
+    return splat_material("terrain_" + info.name, info, info.size, std::move(control), map_picture(map, seed, hf), seed);
+}
+
+MaterialPtr make_skirt_material(int map, std::uint32_t seed) {
+    map = clamp_map(map);
+    MapInfo info = map_info(map);
+    // Seen from afar and through the fog, the skirt needs no layer textures: its own colour
+    // picture, about 40 world units a pixel, lit like the ground, costs a fraction of a splat.
+    const int n = 256;
+    Image picture = cache::image("skirtmap" + std::to_string(map), seed, [&] { return draw_map_picture(map, seed, make_skirt(map, seed), n); });
+    auto pic = make_texture("skirt_" + info.name, std::move(picture));
+    pic->wrap = TextureWrap::Clamp;
+    return make_material("skirt_" + info.name, ShaderKind::Lit, glm::vec4(1.0f), std::move(pic));
 }
 
 MaterialPtr make_sky_material(int map, int variant) {

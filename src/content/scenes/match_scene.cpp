@@ -37,16 +37,95 @@ namespace sk::content {
 namespace {
 
 constexpr int kSpawnPoints = 6;
-constexpr float kSpawnRing = 520.0f;    // spawn points stand this far from the map's centre
-constexpr float kWarningRadius = 1500.0f;
+// Spawn points stand this far from the map's centre, heading round it with the centre on their
+// right: the prey that start there circle to the right (bombers, birds), and circles that
+// begin this way stay round the middle of the map instead of running out to its walls.
+constexpr float kSpawnRing = 650.0f;
+// Along the first stretch of a start, the ground stays at least this far below the plane: it
+// sets off into open air, with nothing ahead for its obstacle ray to warn of for the first ten
+// seconds or so of level flight.
+constexpr float kClearAhead = 1500.0f;
+constexpr float kClearBelow = 70.0f;
 constexpr int kHealthPickups = 3;
+constexpr float kHealthRing = 450.0f;
 
 // The map the starter spawns for a stored index: one outside the maps falls back to the first,
 // as the starter's own choice does, so that the scene's sky and centre belong to that map.
 int chosen_map(int m) { return m >= 0 && m < kMapCount ? m : 0; }
 
-Vec3 ground_point(const Heightfield& field, float x, float z, float above) {
-    return {x, field.height_at(x, z) + above, z};
+// Ground height under a world point: the map's terrain stands at its `origin`.
+float ground_at(const Heightfield& field, const MapInfo& info, float x, float z) {
+    return field.height_at(x - info.origin.x, z - info.origin.z);
+}
+
+
+// The height a plane starting at (x, z) on `heading` (degrees) flies at: `above` the ground
+// below it, or higher where the ground ahead rises, so that the first stretch is open air.
+float clear_height(const Heightfield& field, const MapInfo& info, float x, float z, float heading, float above) {
+    const float a = glm::radians(heading);
+    const Vec3 ahead(std::sin(a), 0.0f, std::cos(a));
+    float y = ground_at(field, info, x, z) + above;
+    for (float d = 0.0f; d <= kClearAhead; d += 10.0f) {
+        const Vec3 p = Vec3(x, 0.0f, z) + ahead * d;
+        y = std::max(y, ground_at(field, info, p.x, p.z) + kClearBelow);
+    }
+    return y;
+}
+
+// A pickup or the refill sphere flies near (x, z), over open ground: the nearest point whose
+// ground within `radius` neither drops into a gorge nor rises into a crag, so that a plane can
+// come at it low from any side. It stands `above` the highest ground round it.
+Vec3 open_spot(const Heightfield& field, const MapInfo& info, float x, float z, float radius, float above) {
+    auto span = [&](float cx, float cz, float& high) {
+        float low = 1e9f;
+        high = -1e9f;
+        for (float dx = -radius; dx <= radius; dx += radius / 4.0f)
+            for (float dz = -radius; dz <= radius; dz += radius / 4.0f) {
+                const float h = ground_at(field, info, cx + dx, cz + dz);
+                low = std::min(low, h);
+                high = std::max(high, h);
+            }
+        return high - low;
+    };
+    float best_x = x, best_z = z, best_high = 0.0f, best = span(x, z, best_high);
+    for (float r = 50.0f; r <= 400.0f && best > 40.0f; r += 50.0f)
+        for (int k = 0; k < 16; ++k) {
+            const float a = 6.2831853f * float(k) / 16.0f, cx = x + r * std::sin(a), cz = z + r * std::cos(a);
+            float high = 0.0f;
+            const float v = span(cx, cz, high);
+            if (v < best) best = v, best_x = cx, best_z = cz, best_high = high;
+        }
+    return {best_x, best_high + above, best_z};
+}
+
+// The far land as one mesh: the skirt's quads outside the detailed ground (the detailed ground
+// covers the rest, and the skirt's samples fall on its edge, so every quad is wholly in or out).
+// Drawn as a mesh it leaves out the hidden middle altogether, which a height field could not.
+MeshPtr make_skirt_mesh(const Heightfield& skirt, float inner_size) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = skirt.name;
+    const int n = skirt.resolution;
+    const float sp = skirt.spacing(), offset = 0.5f * (skirt.size - inner_size);
+    const float inv = 1.0f / float(n - 1);
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            Vertex v;
+            v.position = {float(x) * sp, skirt.sample(x, z) * skirt.height, float(z) * sp};
+            v.normal = skirt.normal_at(v.position.x, v.position.z);
+            v.uv = {float(x) * inv, float(z) * inv};
+            mesh->vertices.push_back(v);
+        }
+    auto at = [n](int x, int z) { return std::uint32_t(z * n + x); };
+    for (int z = 0; z + 1 < n; ++z)
+        for (int x = 0; x + 1 < n; ++x) {
+            const float cx = (float(x) + 0.5f) * sp - offset, cz = (float(z) + 0.5f) * sp - offset;
+            if (cx > 0.0f && cz > 0.0f && cx < inner_size && cz < inner_size) continue;
+            // Clockwise seen from above in a left-handed frame: front faces up.
+            mesh->indices.insert(mesh->indices.end(),
+                                 {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+        }
+    mesh->recompute_bounds();
+    return mesh;
 }
 
 // Everything the maps share: the terrain with its collider and, on a map with water, the
@@ -74,6 +153,11 @@ void build_map(Engine& engine, Object& root, int m) {
     for (const std::string& grass : info.grass_candidates)
         if (TexturePtr t = make_texture_by_name(grass)) texturing.zeleno.push_back(t);
     root.set_layer(kLayerDefault);
+    // The far land to the horizon; nothing flies over it, so it needs no collider.
+    Object& skirt = engine.create("skirt", &root);
+    const float margin = 0.5f * (kSkirtSize - info.size);
+    skirt.set_local_position({-margin, 0.0f, -margin});
+    skirt.add<MeshRenderer>(make_skirt_mesh(*make_skirt(m), info.size), make_skirt_material(m));
     build_map_water(engine, root, m, *field);
 }
 
@@ -161,7 +245,8 @@ void build_plane(Engine& engine, Object& root, int index) {
     auto& fly = root.add<match::avionokret>();
     fly.aviono = &visible;
     fly.audio = &motor;
-    fly.mask = layer_bit(kLayerDefault);
+    // The ground, and the boundary dome round the play area (which ignores every other ray).
+    fly.mask = layer_bit(kLayerDefault) | layer_bit(kLayerIgnoreRaycast);
     fly.okretanj = make_picture("roll_button");
     fly.ubrzanje = make_picture("boost_button");
 
@@ -185,10 +270,18 @@ void build_match(Engine& engine) {
 
     apply_map_sky(engine, m);
 
-    const Vec3 centre = ground_point(*field, info.centre.x, info.centre.z, info.spawn_height + 60.0f);
+    // The map's centre is the world's origin. The point planes turn back toward stands over
+    // the highest ground of the play area, so that a plane turned back climbs clear of every
+    // hill on its way to it.
+    float top = 0.0f;
+    for (float x = -kPlayHalf; x <= kPlayHalf; x += 25.0f)
+        for (float z = -kPlayHalf; z <= kPlayHalf; z += 25.0f) top = std::max(top, ground_at(*field, info, x, z));
+    const Vec3 centre(0.0f, std::max(ground_at(*field, info, 0.0f, 0.0f) + info.spawn_height + 60.0f, top + 60.0f), 0.0f);
 
-    // The point planes turn back toward, and the surface that warns of terrain ahead: a sphere
-    // round the play area seen from inside, clear until the flight controller tints it.
+    // The point planes turn back toward, and the surface that warns of terrain ahead: a dome
+    // round the play area seen from inside, clear until the flight controller tints it. It is
+    // also the play area's limit: its collider, on the layer other rays ignore, stands in the
+    // flight controller's obstacle ray, which turns a plane flying at it back to the centre.
     Object& centar = engine.create("centar");
     centar.set_tag(vocab::tag::centar);
     centar.set_position(centre);
@@ -196,37 +289,42 @@ void build_match(Engine& engine) {
     warning->double_sided = true;
     warning->set_float("_NoFog", 1.0f);
     warning->set_float("_Overlay", 1.0f);
-    centar.add<MeshRenderer>(make_sphere_mesh(kWarningRadius, 2, Vec4(1.0f), "warning"), warning);
+    MeshPtr dome = make_sphere_mesh(kBoundary, 3, Vec4(1.0f), "warning");
+    centar.add<MeshRenderer>(dome, warning);
     centar.set_layer(kLayerIgnoreRaycast);
+    centar.add<Collider>(Collider::mesh(dome));
 
-    Object& respawn = engine.create("spawn");
-    respawn.set_tag(vocab::tag::spawn);
-    respawn.set_position(centre + Vec3(0.0f, 40.0f, -kSpawnRing * 0.5f));
-
+    // Spawn points round the centre, each heading on round the ring (the centre on its right).
+    auto ring_pose = [&](Object& p, float radius, float angle_deg, float above) {
+        const float a = glm::radians(angle_deg);
+        const float x = radius * std::sin(a), z = radius * std::cos(a);
+        const float heading = angle_deg + 90.0f;
+        p.set_position({x, clear_height(*field, info, x, z, heading, above), z});
+        p.set_euler_angles({0.0f, heading, 0.0f});
+    };
     std::vector<ObjectRef> points;
     for (int i = 0; i < kSpawnPoints; ++i) {
-        const float a = 6.2831853f * float(i) / float(kSpawnPoints);
-        const float x = info.centre.x + kSpawnRing * std::sin(a);
-        const float z = info.centre.z + kSpawnRing * std::cos(a);
         Object& p = engine.create("spawn" + std::to_string(i));
-        p.set_position(ground_point(*field, x, z, info.spawn_height));
-        p.look_at(Vec3(centre.x, p.position().y, centre.z));  // facing the centre, level
+        ring_pose(p, kSpawnRing, 360.0f * float(i) / float(kSpawnPoints), info.spawn_height);
         points.emplace_back(&p);
     }
+    // The respawn point: on the ring halfway between two spawn points, likewise clear ahead.
+    Object& respawn = engine.create("spawn");
+    respawn.set_tag(vocab::tag::spawn);
+    ring_pose(respawn, kSpawnRing, 180.0f / float(kSpawnPoints), info.spawn_height + 40.0f);
 
-    // Health pickups on the ring the planes fly, halfway between spawn points: a player who has
-    // lost lives finds one whichever way the match took him. Each is taken once.
+    // Health pickups inside the ring, between the spawn points: a player who has lost lives finds
+    // one whichever way the match took him. Each is taken once.
     for (int i = 0; i < kHealthPickups; ++i) {
-        const float a = 6.2831853f * (float(2 * i) + 1.5f) / float(kSpawnPoints);
-        const float x = info.centre.x + 0.8f * kSpawnRing * std::sin(a);
-        const float z = info.centre.z + 0.8f * kSpawnRing * std::cos(a);
-        engine.instantiate(vocab::templ::health, ground_point(*field, x, z, info.spawn_height), Quat(1, 0, 0, 0));
+        const float a = glm::radians(360.0f * (float(2 * i) + 1.5f) / float(kSpawnPoints));
+        const float x = kHealthRing * std::sin(a), z = kHealthRing * std::cos(a);
+        engine.instantiate(vocab::templ::health, open_spot(*field, info, x, z, 100.0f, info.spawn_height), Quat(1, 0, 0, 0));
     }
 
-    // The refill sphere with its guide arrow.
+    // The refill sphere with its guide arrow, near the centre.
     Object& refill = engine.create("dopuna");
     refill.set_tag(vocab::tag::dopuna);
-    refill.set_position(ground_point(*field, info.centre.x + 260.0f, info.centre.z + 180.0f, info.spawn_height));
+    refill.set_position(open_spot(*field, info, 260.0f, 180.0f, 120.0f, info.spawn_height));
     dress_refill_sphere(engine, refill);
     Object& arrow = engine.create("strela", &refill);
     arrow.set_local_position({0.0f, 60.0f, 0.0f});
@@ -256,6 +354,9 @@ void build_match(Engine& engine) {
     auto& follow = camera.add<world::SmoothFollow>();
     follow.distance = 22.0f;
     follow.rotationDamping = 3.0f;
+    // Never inside a hill or under the water: the rig keeps above the ground and clear of it.
+    follow.ground = layer_bit(kLayerDefault) | layer_bit(kLayerWater);
+    follow.clearance = 6.0f;
 
     Object& music_object = engine.create("music");
     auto& music = music_object.add<AudioSource>(cached_sound("music"), true, true);
@@ -294,7 +395,7 @@ void build_match(Engine& engine) {
 void register_match_scene(Engine& engine) {
     for (int m = 0; m < kMapCount; ++m)
         engine.register_template(std::string(vocab::templ::maps[std::size_t(m)]),
-                                 [&engine, m](Object& root) { build_map(engine, root, m); });
+                                 [&engine, m](Object& root) { build_map(engine, root, m); }, map_info(m).origin);
     for (int i = 0; i < vocab::key::kPlaneCount; ++i)
         engine.register_template(vocab::templ::plane(i), [&engine, i](Object& root) { build_plane(engine, root, i); });
     // The kits first; the match's own variants below replace some of their templates.

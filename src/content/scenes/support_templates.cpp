@@ -118,7 +118,11 @@ void build_skull(Engine& engine, Object& root) {
 
 void build_health(Engine& engine, Object& root) {
     root.set_tag(vocab::tag::zdravlje);
-    model_on(engine, root, "health", ShaderKind::Lit);
+    // Taken from 100 units away, so drawn large enough to be seen from several times that, as
+    // the shield is; the grow-in scales the root around it.
+    Object& visible = engine.create("visible", &root);
+    visible.set_local_scale(Vec3(6.0f));
+    model_on(engine, visible, "health", ShaderKind::Lit);
     auto& h = root.add<combat::znakpitanja>();
     h.rast = 0.2f;
     h.skin = banner_skin();

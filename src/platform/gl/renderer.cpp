@@ -61,8 +61,8 @@ bool outside_frustum(const glm::mat4& mvp, const glm::vec3& lo, const glm::vec3&
     return false;
 }
 
-// Detail levels of a chunk: every sample, every second, every fourth.
-constexpr int kTerrainLods = 3;
+// Detail levels of a chunk: every sample, every second, every fourth, every eighth.
+constexpr int kTerrainLods = 4;
 
 struct TerrainChunk {
     glm::vec3 lo, hi;  // object-space bounds (skirts included)
@@ -757,6 +757,13 @@ void Renderer::Impl::draw_item(const DrawItem& it) {
     // Quality 0-1 drops one level everywhere; 3 and up keeps full detail twice as far.
     const float reach = quality >= 3 ? 2.0f : 1.0f;
     const int coarser = quality <= 1 ? 1 : 0;
+    // Ground wholly beyond the fog's end is drawn in the fog's colour, which is the fogged sky's
+    // at and below the horizon: under such a sky, leaving it out changes nothing on screen and
+    // spares its draws.
+    const bool fogged = env->fog && env->fog_end > env->fog_start && !cam->orthographic && cam->clear_color &&
+                        cam->draw_sky && env->sky &&
+                        !(it.material && it.material->get_float("_NoFog") > 0.0f);
+    const float to_world = glm::length(glm::vec3(model[0]));
     chunk_order.clear();
     for (std::size_t i = 0; i < t.chunks.size(); ++i) {
         const TerrainChunk& c = t.chunks[i];
@@ -765,13 +772,19 @@ void Renderer::Impl::draw_item(const DrawItem& it) {
             continue;
         }
         const glm::vec3 d = glm::max(glm::max(c.lo - eye, eye - c.hi), glm::vec3(0.0f));
-        chunk_order.push_back({glm::length(d), static_cast<int>(i)});
+        const float dist = glm::length(d);
+        if (fogged && dist * to_world > env->fog_end) {
+            ++stats->terrain_chunks_culled;
+            continue;
+        }
+        chunk_order.push_back({dist, static_cast<int>(i)});
     }
     std::sort(chunk_order.begin(), chunk_order.end());
     glBindVertexArray(t.vao);
     for (const auto& [dist, index] : chunk_order) {
         const TerrainChunk& c = t.chunks[static_cast<std::size_t>(index)];
-        int lod = dist < 1.0f * chunk_size * reach ? 0 : dist < 2.5f * chunk_size * reach ? 1 : 2;
+        // The coarsest level only far out, where the fog has thinned the ground to its outline.
+        int lod = dist < 1.0f * chunk_size * reach ? 0 : dist < 2.5f * chunk_size * reach ? 1 : dist < 5.0f * chunk_size * reach ? 2 : 3;
         // A top-down map view (the radar) shows the ground's colours, not its relief: the
         // coarsest level is enough, and the terrain's geometry costs the most on a CPU renderer.
         if (cam->orthographic) lod = kTerrainLods - 1;
