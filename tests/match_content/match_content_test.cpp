@@ -70,15 +70,22 @@ protected:
 };
 
 // The shield placer drops its shield at (r, 10000, r) for r from -1400 to 1399: wherever it
-// falls, there is ground below to settle over, and a plane can fly there.
+// falls, there is ground below to settle over (or the solid water on it), and a plane can fly
+// there.
 TEST_P(EveryMap, AShieldDrawnAnywhereOnTheDiagonalSettlesOverTheGround) {
+    for (int i = 0; i < 3; ++i) engine.step(kDt);  // the water surface is made solid on its first frame
     for (float r : {-1400.0f, 0.0f, 1399.0f}) {
         Object* shield = engine.instantiate(vocab::templ::shield, Vec3(r, 10000.0f, r), Quat(1, 0, 0, 0));
         ASSERT_NE(shield, nullptr);
         engine.step(kDt);
         const auto ground = ground_below(shield->position());
         ASSERT_TRUE(ground.has_value()) << r;
-        EXPECT_NEAR(shield->position().y, ground->point.y + 200.0f, 1.0f) << r;
+        const Vec3 p = shield->position();
+        const auto surface =
+            raycast(engine, Vec3(p.x, 20000.0f, p.z), Vec3(0.0f, -1.0f, 0.0f), 40000.0f, layer_bit(kLayerDefault) | layer_bit(kLayerWater));
+        ASSERT_TRUE(surface.has_value()) << r;
+        EXPECT_GE(surface->point.y, ground->point.y) << r;
+        EXPECT_NEAR(p.y, surface->point.y + 200.0f, 1.0f) << r;
         expect_in_play(shield->position(), "shield " + std::to_string(r));
         engine.destroy(shield);
         engine.step(kDt);
