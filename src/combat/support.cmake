@@ -1,4 +1,4 @@
-# Support: radar and target pointer, pickups and shields, smoke trails, and the small animators.
+# Support: radar and target pointer, pickups and shields, smoke trails.
 list(APPEND sk_combat_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/radar.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/targ.cpp
@@ -9,14 +9,7 @@ list(APPEND sk_combat_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/stitovi.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/sferrak.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/trag.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/trailrenderer1.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/kret.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/papir.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/kocka.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/rotmad.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/okretanje.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/destr.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/rad.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/trailrenderer1.cpp)
 # The health and shield pickups take their banner texts from the scene's text catalogue. The
 # library target is made after the group lists are read, so the link is added once it exists.
 function(sk_combat_support_links)

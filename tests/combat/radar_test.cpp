@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "combat/destr.h"
+#include "world/destr.h"
 #include "combat/radar.h"
 #include "platform/core/renderers.h"
 #include "platform/store/store.h"
@@ -29,8 +29,8 @@ protected:
 
     void SetUp() override {
         // The dots remove themselves, as the scene's dot templates do.
-        engine.register_template("prey dot", [this](Object& o) { o.add<destr>().vre = dot_life; });
-        engine.register_template("rocket dot", [this](Object& o) { o.add<destr>().vre = dot_life; });
+        engine.register_template("prey dot", [this](Object& o) { o.add<world::destr>().vre = dot_life; });
+        engine.register_template("rocket dot", [this](Object& o) { o.add<world::destr>().vre = dot_life; });
     }
     void make(int plane_index, int w = 1280, int h = 720, std::function<void(Engine&)> more = nullptr) {
         engine.screen().set_resolution(w, h, true);

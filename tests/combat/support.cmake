@@ -1,4 +1,4 @@
-# Support: radar and target pointer, pickups and shields, smoke trails, and the small animators.
+# Support: radar and target pointer, pickups and shields, smoke trails.
 list(APPEND combat_test_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/radar_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/targ_test.cpp
@@ -8,5 +8,4 @@ list(APPEND combat_test_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/stit_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/pickup_rules_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/trag_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/trailrenderer1_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/animators_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/trailrenderer1_test.cpp)

@@ -6,7 +6,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "combat/destr.h"
+#include "world/destr.h"
 #include "content/art/art.h"
 #include "content/meshes/model.h"
 #include "content/scenes/scene_kit.h"
@@ -188,7 +188,7 @@ void build_explosion(Engine& engine, Object& root, Blast kind, float life) {
     bits.start_color = {1.0f, 1.0f, 1.0f, 1.0f};
     bits.end_color = {1.0f, 1.0f, 1.0f, 0.0f};
 
-    root.add<combat::destr>().vre = life;
+    root.add<world::destr>().vre = life;
 }
 
 void build_splash(Engine& engine, Object& root, float life) {
@@ -257,7 +257,7 @@ void build_splash(Engine& engine, Object& root, float life) {
     mist.start_color = {1.0f, 1.0f, 1.0f, 0.5f};
     mist.end_color = {0.95f, 0.97f, 1.0f, 0.0f};
 
-    root.add<combat::destr>().vre = life;
+    root.add<world::destr>().vre = life;
 }
 
 void dress_rack_rocket(Engine& engine, Object& slot) {

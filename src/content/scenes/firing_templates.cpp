@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/destr.h"
+#include "world/destr.h"
 #include "combat/ispalaphoton.h"
 #include "combat/raketa.h"
 #include "combat/raketaphoton.h"

@@ -14,7 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "combat/okretanje.h"
+#include "world/okretanje.h"
 #include "content/art/art.h"
 #include "content/meshes/mesh_builder.h"
 #include "content/noise/terrain_noise.h"
@@ -382,7 +382,7 @@ void build_map_screen(Engine& engine) {
         picture.add<MeshRenderer>(marker_picture_mesh(m), m == 0 ? owned : locked);
         Object& hoop = engine.create("ring", &marker);
         hoop.add<MeshRenderer>(ring_mesh(), ring);
-        auto& turn = hoop.add<combat::okretanje>();
+        auto& turn = hoop.add<world::okretanje>();
         turn.a = 1;
         turn.rot = 40.0f;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "combat/destr.h"
+#include "world/destr.h"
 #include "content/art/art.h"
 #include "content/meshes/model.h"
 #include "content/scenes/effects_templates.h"

@@ -4,7 +4,7 @@
 
 #include "combat/avnep.h"
 #include "combat/b2.h"
-#include "combat/destr.h"
+#include "world/destr.h"
 #include "combat/dirizabl.h"
 #include "combat/nocnaptica.h"
 #include "content/meshes/model.h"

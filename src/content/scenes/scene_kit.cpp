@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "combat/rotmad.h"
+#include "world/rotmad.h"
 #include "content/art/art.h"
 #include "content/meshes/mesh_builder.h"
 #include "localisation/prevod.h"
@@ -74,7 +74,7 @@ Object& build_model(Engine& engine, Object& root, const Model& model, const Mate
 void spin_propellers(Object& root, float degrees_per_second) {
     for (Object* child : root.children()) {
         if (child->name().rfind("propeller", 0) == 0) {
-            auto& spin = child->add<combat::rotmad>();
+            auto& spin = child->add<world::rotmad>();
             spin.elisa = child;
             spin.brz = degrees_per_second;
         }

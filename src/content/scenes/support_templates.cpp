@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "combat/destr.h"
+#include "world/destr.h"
 #include "combat/lobanja.h"
 #include "combat/radar.h"
-#include "combat/rotmad.h"
+#include "world/rotmad.h"
 #include "combat/sferrak.h"
 #include "combat/stit.h"
 #include "combat/stitovi.h"
@@ -148,7 +148,7 @@ void build_radar_dot(Engine&, Object& root, bool rocket) {
     static const MaterialPtr rockets =
         radar_material("radar_rocket_dot", ShaderKind::Transparent, Vec4(1.0f), "radar_dot_yellow");
     root.add<MeshRenderer>(card, rocket ? rockets : prey);
-    root.add<combat::destr>().vre = kDotLife;
+    root.add<world::destr>().vre = kDotLife;
 }
 
 void register_support_templates(Engine& engine) {
@@ -192,7 +192,7 @@ Object& build_radar(Engine& engine) {
                                 radar_material("radar_sweep", ShaderKind::Transparent, Vec4(1.0f), "radar_sweep"));
     sweep.set_local_position({0.0f, dots_below - 30.0f, 0.0f});
     sweep.set_local_scale(face.local_scale());
-    auto& spin = rig.add<combat::rotmad>();
+    auto& spin = rig.add<world::rotmad>();
     spin.propeler = &sweep;
     spin.brz = 100.0f;
     Object& you = radar_piece(engine, &rig, "radar plane", make_radar_arrow(),

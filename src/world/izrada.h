@@ -2,11 +2,11 @@
 #pragma once
 #include "platform/core/component.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 class izrada : public Component {
 public:
     float brz = 650.0f;
 };
 
-}  // namespace sk::combat
+}  // namespace sk::world

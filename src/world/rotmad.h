@@ -4,7 +4,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 class rotmad : public Component {
 public:
@@ -15,4 +15,4 @@ public:
     void update() override;
 };
 
-}  // namespace sk::combat
+}  // namespace sk::world

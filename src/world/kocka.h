@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/core/component.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 class kocka : public Component {
 public:
@@ -12,4 +12,4 @@ public:
     void update() override;
 };
 
-}  // namespace sk::combat
+}  // namespace sk::world

@@ -1,8 +1,8 @@
-#include "combat/kocka.h"
+#include "world/kocka.h"
 
 #include "platform/input/input_state.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 void kocka::update() {
     object().translate(Vec3(0.0f, 0.0f, brz * dt()), Space::Self);
@@ -10,4 +10,4 @@ void kocka::update() {
     object().rotate(Vec3(okr * in.axis("Mouse Y"), okr * in.axis("Mouse X"), 0.0f), Space::Self);
 }
 
-}  // namespace sk::combat
+}  // namespace sk::world

@@ -1,9 +1,9 @@
-#include "combat/rad.h"
+#include "world/rad.h"
 
 #include "platform/core/engine.h"
 #include "vocabulary/vocabulary.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 void rad::start() {
     tim = now();
@@ -22,4 +22,4 @@ void rad::update() {
     if (now() > tim + kLifetime) engine().destroy(&object());
 }
 
-}  // namespace sk::combat
+}  // namespace sk::world

@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/core/component.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 class okretanje : public Component {
 public:
@@ -18,4 +18,4 @@ public:
     void update() override;
 };
 
-}  // namespace sk::combat
+}  // namespace sk::world

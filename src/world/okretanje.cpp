@@ -1,8 +1,8 @@
-#include "combat/okretanje.h"
+#include "world/okretanje.h"
 
 #include "platform/input/input_state.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 namespace {
 bool held(const InputState& in) {
@@ -28,4 +28,4 @@ void okretanje::update() {
     }
 }
 
-}  // namespace sk::combat
+}  // namespace sk::world

@@ -1,8 +1,8 @@
-#include "combat/destr.h"
+#include "world/destr.h"
 
 #include "platform/core/engine.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 void destr::start() { tim = now(); }
 
@@ -10,4 +10,4 @@ void destr::update() {
     if (now() > tim + vre) engine().destroy(&object());
 }
 
-}  // namespace sk::combat
+}  // namespace sk::world

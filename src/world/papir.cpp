@@ -1,8 +1,8 @@
-#include "combat/papir.h"
+#include "world/papir.h"
 
 #include "platform/core/random.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 void papir::start() {
     // Three independent whole-degree draws, 0 to 359 each.
@@ -15,4 +15,4 @@ void papir::start() {
 
 void papir::update() { object().translate(Vec3(0.0f, 0.0f, brz * dt()), Space::Self); }
 
-}  // namespace sk::combat
+}  // namespace sk::world

@@ -6,24 +6,24 @@
 
 #include <glm/geometric.hpp>
 
-#include "combat/destr.h"
-#include "combat/kocka.h"
-#include "combat/kret.h"
-#include "combat/okretanje.h"
-#include "combat/papir.h"
-#include "combat/rad.h"
-#include "combat/rotmad.h"
+#include "world/destr.h"
+#include "world/kocka.h"
+#include "world/kret.h"
+#include "world/okretanje.h"
+#include "world/papir.h"
+#include "world/rad.h"
+#include "world/rotmad.h"
 #include "platform/core/random.h"
 #include "support_scene.h"
 #include "vocabulary/vocabulary.h"
 
-namespace sk::combat {
+namespace sk::world {
 namespace {
 
-using testing::CaseName;
-using testing::PrintTo;
+using combat::testing::CaseName;
+using combat::testing::PrintTo;
 
-class Animators : public testing::SupportScene {
+class Animators : public combat::testing::SupportScene {
 protected:
     Object* thing = nullptr;
 
@@ -232,4 +232,4 @@ TEST_P(Flash, FootprintFollowsItsHeightAboveThePlaneAndLastsATenthOfASecond) {
 }
 
 }  // namespace
-}  // namespace sk::combat
+}  // namespace sk::world

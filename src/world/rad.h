@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/core/component.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 class rad : public Component {
 public:
@@ -17,4 +17,4 @@ public:
     void update() override;
 };
 
-}  // namespace sk::combat
+}  // namespace sk::world

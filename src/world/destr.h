@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/core/component.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 class destr : public Component {
 public:
@@ -14,4 +14,4 @@ public:
     void update() override;
 };
 
-}  // namespace sk::combat
+}  // namespace sk::world

@@ -1,7 +1,7 @@
-#include "combat/kret.h"
+#include "world/kret.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 void kret::update() { object().translate(Vec3(0.0f, 0.0f, brz * dt()), Space::Self); }
 
-}  // namespace sk::combat
+}  // namespace sk::world

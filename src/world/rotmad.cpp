@@ -1,6 +1,6 @@
-#include "combat/rotmad.h"
+#include "world/rotmad.h"
 
-namespace sk::combat {
+namespace sk::world {
 
 void rotmad::update() {
     const float d = dt();
@@ -8,4 +8,4 @@ void rotmad::update() {
     if (propeler) propeler->rotate(Vec3(0.0f, (brz + 20.0f) * d, 0.0f), Space::Self);
 }
 
-}  // namespace sk::combat
+}  // namespace sk::world
