@@ -8,7 +8,7 @@ libfreetype-dev libharfbuzz-dev libfribidi-dev libunibreak-dev
 fonts-noto-core fonts-noto-cjk fonts-dejavu-core
 libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 xvfb xauth mesa-utils libgl1-mesa-dri imagemagick lintian
-clang libclang-rt-14-dev time"
+clang libclang-rt-14-dev time sqlite3"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

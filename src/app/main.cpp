@@ -6,6 +6,7 @@
 
 #include "app/autopilot.h"
 #include "app/runner.h"
+#include "app/stop_signal.h"
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
         std::cout << sk::usage();
         return 0;
     }
+    // Ctrl+C and SIGTERM end the run through its loop, so the store closes as on a normal exit.
+    sk::install_stop_signals();
     sk::FrontendFactory frontend;
 #ifdef SK_HAVE_DESKTOP
     frontend = sk::make_desktop_frontend;

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/stop_signal.h"
 #include "platform/ads/house_ads.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
@@ -127,6 +128,8 @@ std::string usage() {
            "  --translate-base URL  scheme and host of the web translation endpoint (default: the build's setting)\n"
            "  --no-ads              no interstitials: the ad provider never loads one\n"
            "  --ad-delay SECONDS    a house ad loads this long after it was requested (default: seeded, 1 to 3 s)\n"
+           "  --loop-script         the input script starts again from its frame 0 after its last frame\n"
+           "  --no-vsync            a window does not wait for the display's refresh (for measuring)\n"
            "  --help                this list\n"
            "On exit the runner prints: scene=NAME frames=N time=SECONDS objects=COUNT\n";
 }
@@ -158,6 +161,8 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
         else if (a == "--touch") o.touch = true;
         else if (a == "--autopilot") o.autopilot = true;
         else if (a == "--no-ads") o.no_ads = true;
+        else if (a == "--loop-script") o.loop_script = true;
+        else if (a == "--no-vsync") o.no_vsync = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
@@ -357,6 +362,15 @@ void log_gui(std::ostream& log, std::uint64_t frame, const std::vector<GuiElemen
     }
 }
 
+// "scene=NAME frames=N time=SECONDS objects=COUNT": the exit line, and the status line's figures.
+std::string exit_line(Engine& engine, std::uint64_t frames) {
+    const std::string& scene = engine.missing_scene().empty() ? engine.scene_name() : engine.missing_scene();
+    char time_text[64];
+    std::snprintf(time_text, sizeof time_text, "%.3f", engine.time().now);
+    return "scene=" + escaped(scene) + " frames=" + std::to_string(frames) + " time=" + time_text +
+           " objects=" + std::to_string(engine.object_count());
+}
+
 }  // namespace
 
 int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory& frontend_factory,
@@ -440,14 +454,20 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
     engine.start_scene(first);
 
     std::uint64_t frames = 0;
+    // A looped script plays its frames 0..last over and over: a soak or a demo runs for ever.
+    const std::uint64_t script_period = script.last_frame() + 1;
+    auto script_frame = [&](std::uint64_t f) { return options.loop_script ? f % script_period : f; };
     bool screenshot_taken = false;
     if (engine.missing_scene().empty()) {
         while (options.frames < 0 || frames < std::uint64_t(options.frames)) {
+            // SIGTERM or SIGINT: the run ends here as when the window closes, the store intact.
+            if (stop_requested()) break;
+            if (take_status_request()) err << "status " << exit_line(engine, frames) << std::endl;
             if (frontend) {
                 if (!frontend->poll(engine)) break;
-                if (!options.input_script.empty()) script.apply(frames, engine.input());
+                if (!options.input_script.empty()) script.apply(script_frame(frames), engine.input());
             } else {
-                script.apply(frames, engine.input());
+                script.apply(script_frame(frames), engine.input());
                 // A script does not end a run: without --frames the hour's cap holds for it too.
                 if (options.frames < 0 && frames >= kHeadlessFrameCap) break;
             }
@@ -480,11 +500,7 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
     if (!options.screenshot.empty() && !frontend) err << "--screenshot needs the window; none was written\n";
 
     if (options.dump_store) dump_store(engine, out);
-    const std::string& scene = engine.missing_scene().empty() ? engine.scene_name() : engine.missing_scene();
-    char time_text[64];
-    std::snprintf(time_text, sizeof time_text, "%.3f", engine.time().now);
-    out << "scene=" << escaped(scene) << " frames=" << frames << " time=" << time_text
-        << " objects=" << engine.object_count() << std::endl;
+    out << exit_line(engine, frames) << std::endl;
     return 0;
 }
 
