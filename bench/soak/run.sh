@@ -7,8 +7,8 @@
 # the game with SIGTERM, as a session's shutdown would, and reports the matches played, the
 # sanitizer errors, the peak memory, the resident memory at the start and the end, and the range
 # of live objects. It fails when the game did not exit 0, a sanitizer reported anything, the
-# store fails its integrity check, no match was played, or the resident memory of the last tenth
-# of the run is more than 10 % above that of the first tenth.
+# store fails its integrity check, no match was played, or (in a run of 10 minutes or more) the
+# resident memory of the last tenth of play is more than 10 % above that of the first tenth.
 # Usage: bench/soak/run.sh [-s SECONDS] [-k] [BUILD_DIR]   (default 3600 s, build-asan)
 #   -k keeps the work folder (samples, status lines, stderr, store) and prints where it is.
 set -eu
@@ -123,9 +123,13 @@ FAIL=0
 [ "$ERRORS" = 0 ] || { echo "soak: sanitizer reports:"; grep -E -A12 "ERROR: |runtime error:" "$DIR/err" | head -60; FAIL=1; }
 [ "$INTEGRITY" = ok ] || { echo "soak: the store failed its integrity check"; FAIL=1; }
 [ "$MATCHES" -gt 0 ] || { echo "soak: no match was played"; FAIL=1; }
-if awk '{ for (k = 1; k <= NF; k++) { split($k, kv, "="); v[kv[1]] = kv[2] } }
-        END { exit !(v["samples"] > 0 && v["rss_end_kib"] > v["rss_start_kib"] * 1.10) }' "$DIR/memory"; then
-  echo "soak: resident memory grew more than 10 % from the start to the end"; FAIL=1
+# Under the sanitizers the resident memory swings by a fifth from second to second (the freed
+# blocks' quarantine, the allocator's returns): only tenths of a long run give comparable peaks.
+if [ "$ELAPSED" -lt 600 ]; then
+  echo "soak: memory not judged (a run shorter than 10 minutes)"
+elif awk '{ for (k = 1; k <= NF; k++) { split($k, kv, "="); v[kv[1]] = kv[2] } }
+          END { exit !(v["samples"] == 0 || v["rss_end_kib"] > v["rss_start_kib"] * 1.10) }' "$DIR/memory"; then
+  echo "soak: resident memory grew more than 10 % from the start to the end of play"; FAIL=1
 fi
 [ "$FAIL" = 0 ] && echo "soak: ok"
 exit "$FAIL"
