@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/stop_signal.h"
+#include "app/window_memory.h"
 #include "platform/ads/house_ads.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
@@ -437,16 +438,15 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
 
     std::unique_ptr<Frontend> frontend;
     if (!options.headless) {
-        FrontendOptions fo;
-        fo.width = options.window_width;
-        fo.height = options.window_height;
-        fo.touch = options.touch;
+        const FrontendOptions fo = window_options(engine.store(), options);
         if (frontend_factory) frontend = frontend_factory(engine, fo, error);
         if (!frontend) {
             err << (error.empty() ? std::string("no window back-end in this build") : error)
                 << "; running headless\n";
         }
     }
+    WindowState window_opened;
+    const bool windowed = frontend && frontend->window_state(window_opened);
     const bool scripted = !frontend;
     const float fixed_dt = options.dt > 0.0f ? options.dt : (scripted ? 1.0f / 60.0f : -1.0f);
 
@@ -498,6 +498,7 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
         }
     }
     if (!options.screenshot.empty() && !frontend) err << "--screenshot needs the window; none was written\n";
+    if (WindowState now; windowed && frontend->window_state(now)) remember_window(engine.store(), window_opened, now);
 
     if (options.dump_store) dump_store(engine, out);
     out << exit_line(engine, frames) << std::endl;
