@@ -18,6 +18,7 @@
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
 #include "platform/desktop/desktop_frontend.h"
+#include "platform/desktop/input_collector.h"
 #include "platform/input/input_state.h"
 #include "platform/store/store.h"
 
@@ -188,6 +189,49 @@ TEST_F(Window, ABackgroundedAppPausesAndATerminatedOneEndsTheRun) {
     EXPECT_FALSE(window->paused());
     push_type(SDL_APP_TERMINATING);
     EXPECT_FALSE(window->poll(engine));
+}
+
+// A HiDPI display: the window is 960x540 in window units, its drawable 1920x1080 real pixels,
+// which the game renders at. A click, a finger and a drag land on the pixels under them, and a
+// reduced render scale the game chose maps the same way.
+TEST(HiDpi, WindowUnitsLandOnTheRealPixelsUnderThem) {
+    for (const auto& [rw, rh] : {std::pair{1920, 1080}, std::pair{1344, 756}}) {
+        const desktop::ViewMapping map{960, 540, rw, rh};
+        const float sx = float(rw) / 960.0f, sy = float(rh) / 540.0f;
+        InputState in;
+        desktop::InputCollector mouse(false);
+        mouse.begin_frame(in);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 240;
+        e.button.y = 135;  // a quarter in from the top-left corner
+        mouse.handle(e, in, map, 0.0);
+        EXPECT_FLOAT_EQ(in.pointer.x, 240.0f * sx) << rw;
+        EXPECT_FLOAT_EQ(in.pointer.y, (540.0f - 135.0f) * sy) << rw;
+        e = SDL_Event{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 250;
+        e.motion.y = 135;
+        e.motion.xrel = 10;
+        mouse.handle(e, in, map, 0.0);
+        // The movement axes count render pixels, as at a display's own density.
+        EXPECT_FLOAT_EQ(in.axes["Mouse X"], 10.0f * sx * 0.1f) << rw;
+
+        InputState touched;
+        desktop::InputCollector phone(true);
+        phone.begin_frame(touched);
+        e = SDL_Event{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = 0.25f;
+        e.tfinger.y = 0.25f;
+        phone.handle(e, touched, map, 0.0);
+        ASSERT_EQ(touched.touches.size(), 1u);
+        EXPECT_FLOAT_EQ(touched.touches[0].position.x, float(rw) * 0.25f);
+        EXPECT_FLOAT_EQ(touched.touches[0].position.y, float(rh) * 0.75f);
+    }
 }
 
 // The runner, in-process: a launch opens the window the store remembers, and stores what the
