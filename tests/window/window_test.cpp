@@ -234,6 +234,15 @@ TEST(HiDpi, WindowUnitsLandOnTheRealPixelsUnderThem) {
     }
 }
 
+// A phone build takes the touch path --touch checks here, and keeps its files in the app's
+// folder; a desktop keeps the XDG folders.
+TEST(Phone, OnlyAPhonesSystemTakesTheTouchPathAndTheAppsFolder) {
+    for (const char* p : {"Android", "iOS"}) EXPECT_TRUE(phone_platform(p)) << p;
+    for (const char* p : {"Linux", "Windows", "Mac OS X", "FreeBSD", "android", ""}) EXPECT_FALSE(phone_platform(p)) << p;
+    EXPECT_FALSE(phone_platform(SDL_GetPlatform()));
+    EXPECT_EQ(phone_files_folder(), "");
+}
+
 // The runner, in-process: a launch opens the window the store remembers, and stores what the
 // player changed. F11 is pushed by a poller a few frames in, as a player would press it.
 class RememberedWindow : public ::testing::Test {

@@ -90,6 +90,8 @@ public:
         SDL_InitSubSystem(SDL_INIT_SENSOR);
         // We make our own finger from the mouse in touch mode; SDL's would arrive twice.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Android's back button reaches the game (as Escape) instead of closing the activity.
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -363,7 +365,7 @@ private:
 
 std::unique_ptr<DesktopFrontend> DesktopFrontend::create(Engine& engine, const FrontendOptions& options,
                                                          const DesktopConfig& config, std::string& error) {
-    auto f = std::make_unique<SdlFrontend>(engine, options.touch);
+    auto f = std::make_unique<SdlFrontend>(engine, options.touch || phone_platform(SDL_GetPlatform()));
     if (!f->open(options, config, error)) return nullptr;
     return f;
 }
@@ -371,6 +373,16 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::create(Engine& engine, const F
 }  // namespace sk::desktop
 
 namespace sk {
+
+bool phone_platform(std::string_view sdl_platform) { return sdl_platform == "Android" || sdl_platform == "iOS"; }
+
+std::string phone_files_folder() {
+    if (!phone_platform(SDL_GetPlatform())) return {};
+    char* path = SDL_GetPrefPath("Brondelux", "Skelvarion");
+    std::string out = path ? path : "";
+    SDL_free(path);
+    return out;
+}
 
 std::unique_ptr<Frontend> make_desktop_frontend(Engine& engine, const FrontendOptions& options, std::string& error) {
     desktop::DesktopConfig config;

@@ -12,6 +12,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/frontend.h"
 #include "platform/desktop/view_mapping.h"
@@ -22,6 +23,15 @@ namespace sk {
 // or no GLES 3 context can be made. Vsync is on unless the options turn it off (--no-vsync) or
 // the environment sets SK_NO_VSYNC=1.
 std::unique_ptr<Frontend> make_desktop_frontend(Engine& engine, const FrontendOptions& options, std::string& error);
+
+// Whether SDL's name for the system it was built for ("Android", "iOS") is a phone's. There the
+// window always takes touch input and the accelerometer, as --touch does on a desktop: one path,
+// checked here through --touch.
+bool phone_platform(std::string_view sdl_platform);
+// On a phone, the app's own files folder with a trailing slash (SDL_GetPrefPath: on Android the
+// internal storage, the app's getFilesDir()), where the store and the asset cache go; "" on a
+// desktop, where the XDG folders hold them.
+std::string phone_files_folder();
 
 namespace gl {
 class Renderer;
