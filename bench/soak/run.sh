@@ -117,6 +117,10 @@ echo "game: exit=$RC frames=${FRAMES:-?} game_seconds=${GAME_S:-?} game_hours=$(
 echo "sanitizer_errors=$ERRORS store_integrity=$INTEGRITY"
 echo "memory: $(cat "$DIR/memory")"
 echo "objects: $(cat "$DIR/objects")"
+# What else the game said on stderr (the sanitizers' reports are counted above), most said first.
+OTHER=$(grep -v -E '^status ' "$DIR/err" | sort | uniq -c | sort -rn || true)
+echo "other stderr lines: $(echo "$OTHER" | awk 'NF { n += $1 } END { print n + 0 }')"
+echo "$OTHER" | awk 'NF' | head -5 | sed 's/^/  /'
 FAIL=0
 [ "$ALIVE" = 1 ] || { echo "soak: the game ended before its time"; FAIL=1; }
 [ "$RC" = 0 ] || { echo "soak: the game exited $RC after SIGTERM"; FAIL=1; }
