@@ -159,6 +159,9 @@ TEST_F(Window, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
 
 TEST_F(Window, OpensFullScreenWithTheSizeItLeavesFullScreenFor) {
     open(640, 400, true);
+    // The first frame already draws at the display's size.
+    EXPECT_EQ(engine.screen().native_width, display().w);
+    EXPECT_EQ(engine.screen().native_height, display().h);
     for (int i = 0; i < 5; ++i) frame();
     int fw = 0, fh = 0;
     window->window_size(fw, fh);
