@@ -113,7 +113,7 @@ awk '{ for (k = 1; k <= NF; k++) { split($k, kv, "="); v[kv[1]] = kv[2] }
                   lo, hi, mlo, mhi, seen }' "$DIR/status" > "$DIR/objects"
 
 echo "soak: $ELAPSED s wall, build $(basename "$BUILD"), game still running at the end: $([ $ALIVE = 1 ] && echo yes || echo no)"
-echo "game: exit=$RC frames=${FRAMES:-?} game_seconds=${GAME_S:-?} game_hours=$(awk -v s="${GAME_S:-0}" 'BEGIN { printf "%.2f", s / 3600 }') matches=$MATCHES rank=${RANK:-0}"
+echo "game: exit=$RC frames=${FRAMES:-?} game_seconds=${GAME_S:-?} game_hours=$(awk -v s="${GAME_S:-0}" 'BEGIN { printf "%.2f", s / 3600 }') frame_hours=$(awk -v f="${FRAMES:-0}" 'BEGIN { printf "%.2f", f / 216000 }') matches=$MATCHES rank=${RANK:-0}"
 echo "sanitizer_errors=$ERRORS store_integrity=$INTEGRITY"
 echo "memory: $(cat "$DIR/memory")"
 echo "objects: $(cat "$DIR/objects")"
