@@ -8,7 +8,7 @@ libfreetype-dev libharfbuzz-dev libfribidi-dev libunibreak-dev
 fonts-noto-core fonts-noto-cjk fonts-dejavu-core
 libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 xvfb xauth mesa-utils libgl1-mesa-dri imagemagick lintian
-clang libclang-rt-14-dev time
+clang libclang-rt-14-dev time sqlite3
 libhiredis-dev redis-server"
 missing=""
 for p in $PACKAGES; do

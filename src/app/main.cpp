@@ -6,6 +6,8 @@
 
 #include "app/autopilot.h"
 #include "app/runner.h"
+#include "app/stop_signal.h"
+#include "content/art/art.h"
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
 #include "platform/core/startup_profile.h"
@@ -29,9 +31,17 @@ int main(int argc, char** argv) {
         std::cout << sk::usage();
         return 0;
     }
+    // Ctrl+C and SIGTERM end the run through its loop, so the store closes as on a normal exit.
+    sk::install_stop_signals();
     sk::FrontendFactory frontend;
 #ifdef SK_HAVE_DESKTOP
     frontend = sk::make_desktop_frontend;
+    // A phone keeps the store and the generated assets in the app's own files folder.
+    if (const std::string files = sk::phone_files_folder(); !files.empty()) {
+        if (options->store_path.empty()) options->store_path = files + "store.db";
+        sk::content::set_cache_dir(files + "content");
+        options->touch = true;
+    }
 #endif
     return sk::run(
         *options,

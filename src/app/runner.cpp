@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/stop_signal.h"
+#include "app/window_memory.h"
 #include "platform/ads/house_ads.h"
 #include "platform/core/engine.h"
 #include "platform/core/startup_profile.h"
@@ -129,6 +131,8 @@ std::string usage() {
            "  --translate-base URL  scheme and host of the web translation endpoint (default: the build's setting)\n"
            "  --no-ads              no interstitials: the ad provider never loads one\n"
            "  --ad-delay SECONDS    a house ad loads this long after it was requested (default: seeded, 1 to 3 s)\n"
+           "  --loop-script         the input script starts again from its frame 0 after its last frame\n"
+           "  --no-vsync            a window does not wait for the display's refresh (for measuring)\n"
            "  --help                this list\n"
            "On exit the runner prints: scene=NAME frames=N time=SECONDS objects=COUNT\n";
 }
@@ -160,6 +164,8 @@ std::optional<RunOptions> parse_args(int argc, const char* const* argv, std::str
         else if (a == "--touch") o.touch = true;
         else if (a == "--autopilot") o.autopilot = true;
         else if (a == "--no-ads") o.no_ads = true;
+        else if (a == "--loop-script") o.loop_script = true;
+        else if (a == "--no-vsync") o.no_vsync = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
@@ -360,6 +366,15 @@ void log_gui(std::ostream& log, std::uint64_t frame, const std::vector<GuiElemen
     }
 }
 
+// "scene=NAME frames=N time=SECONDS objects=COUNT": the exit line, and the status line's figures.
+std::string exit_line(Engine& engine, std::uint64_t frames) {
+    const std::string& scene = engine.missing_scene().empty() ? engine.scene_name() : engine.missing_scene();
+    char time_text[64];
+    std::snprintf(time_text, sizeof time_text, "%.3f", engine.time().now);
+    return "scene=" + escaped(scene) + " frames=" + std::to_string(frames) + " time=" + time_text +
+           " objects=" + std::to_string(engine.object_count());
+}
+
 }  // namespace
 
 int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory& frontend_factory,
@@ -428,10 +443,7 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
 
     std::unique_ptr<Frontend> frontend;
     if (!options.headless) {
-        FrontendOptions fo;
-        fo.width = options.window_width;
-        fo.height = options.window_height;
-        fo.touch = options.touch;
+        const FrontendOptions fo = window_options(engine.store(), options);
         if (frontend_factory) frontend = frontend_factory(engine, fo, error);
         if (!frontend) {
             err << (error.empty() ? std::string("no window back-end in this build") : error)
@@ -439,6 +451,8 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
         }
     }
     if (frontend) startup_profile::mark("window_ready");
+    WindowState window_opened;
+    const bool windowed = frontend && frontend->window_state(window_opened);
     const bool scripted = !frontend;
     const float fixed_dt = options.dt > 0.0f ? options.dt : (scripted ? 1.0f / 60.0f : -1.0f);
 
@@ -447,14 +461,20 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
     startup_profile::mark("scene_built");
 
     std::uint64_t frames = 0;
+    // A looped script plays its frames 0..last over and over: a soak or a demo runs for ever.
+    const std::uint64_t script_period = script.last_frame() + 1;
+    auto script_frame = [&](std::uint64_t f) { return options.loop_script ? f % script_period : f; };
     bool screenshot_taken = false;
     if (engine.missing_scene().empty()) {
         while (options.frames < 0 || frames < std::uint64_t(options.frames)) {
+            // SIGTERM or SIGINT: the run ends here as when the window closes, the store intact.
+            if (stop_requested()) break;
+            if (take_status_request()) err << "status " << exit_line(engine, frames) << std::endl;
             if (frontend) {
                 if (!frontend->poll(engine)) break;
-                if (!options.input_script.empty()) script.apply(frames, engine.input(), fixed_dt > 0.0f ? fixed_dt : 1.0f / 60.0f);
+                if (!options.input_script.empty()) script.apply(script_frame(frames), engine.input(), fixed_dt > 0.0f ? fixed_dt : 1.0f / 60.0f);
             } else {
-                script.apply(frames, engine.input(), fixed_dt > 0.0f ? fixed_dt : 1.0f / 60.0f);
+                script.apply(script_frame(frames), engine.input(), fixed_dt > 0.0f ? fixed_dt : 1.0f / 60.0f);
                 // A script does not end a run: without --frames the hour's cap holds for it too.
                 if (options.frames < 0 && frames >= kHeadlessFrameCap) break;
             }
@@ -487,13 +507,10 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
         }
     }
     if (!options.screenshot.empty() && !frontend) err << "--screenshot needs the window; none was written\n";
+    if (WindowState now; windowed && frontend->window_state(now)) remember_window(engine.store(), window_opened, now);
 
     if (options.dump_store) dump_store(engine, out);
-    const std::string& scene = engine.missing_scene().empty() ? engine.scene_name() : engine.missing_scene();
-    char time_text[64];
-    std::snprintf(time_text, sizeof time_text, "%.3f", engine.time().now);
-    out << "scene=" << escaped(scene) << " frames=" << frames << " time=" << time_text
-        << " objects=" << engine.object_count() << std::endl;
+    out << exit_line(engine, frames) << std::endl;
     return 0;
 }
 

@@ -39,6 +39,8 @@ struct RunOptions {
     bool no_ads = false;            // the provider that never loads instead of the house ads
     float ad_delay = -1.0f;         // --ad-delay: an ad loads this long after its request; -1 = seeded
     bool help = false;
+    bool loop_script = false;       // --loop-script: the input script starts again after its last frame
+    bool no_vsync = false;          // --no-vsync: frames as fast as they come, for measuring
 };
 
 // Parses argv. On a malformed command line returns nullopt and sets `error`.

@@ -63,6 +63,7 @@ std::optional<StoreType> key_type(std::string_view k) {
     for (std::string_view t : kTranslatedTexts)
         if (t == k) return StoreType::String;
     if (k == key::relay) return StoreType::String;
+    if (k == key::prozor || k == key::prozorx || k == key::prozory) return StoreType::Int;
     return std::nullopt;
 }
 
@@ -93,6 +94,9 @@ constexpr RangeInfo kIntRanges[] = {
     {key::aba, {0, kLanguageRows - 1}},
     {key::trelo, {0, kIntMax}},
     {key::ratee, {0, kIntMax}},
+    {key::prozor, {0, 1}},
+    {key::prozorx, {0, kMaxScreenSide}},
+    {key::prozory, {0, kMaxScreenSide}},
 };
 }  // namespace
 

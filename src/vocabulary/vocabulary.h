@@ -63,6 +63,10 @@ inline constexpr std::string_view lat = "lat";                // float
 // networked play: the relay to play through, "host:port" ("" = a relay of the host's own, found
 // on the local network)
 inline constexpr std::string_view relay = "relay";            // string
+// the desktop window as the player left it (F11, a drag of its border), for the next launch
+inline constexpr std::string_view prozor = "prozor";          // int: 1 = in a window, 0 = full screen
+inline constexpr std::string_view prozorx = "prozorx";        // int: the window's width, window units
+inline constexpr std::string_view prozory = "prozory";        // int: the window's height, window units
 
 inline constexpr int kPlaneCount = 17;
 inline constexpr int kMapCount = 4;

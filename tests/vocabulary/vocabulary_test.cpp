@@ -45,6 +45,9 @@ const KeyCase kKeys[] = {
     {"MapWithSpace", " 1mape", std::nullopt},
     {"PlaneWithPlus", "avionce+1", std::nullopt},
     {"TranslatedText", std::string(sk::vocab::kTranslatedTexts[0]), StoreType::String},
+    {"WindowMode", "prozor", StoreType::Int},
+    {"WindowWidth", "prozorx", StoreType::Int},
+    {"WindowHeight", "prozory", StoreType::Int},
     {"Unknown", "no such key", std::nullopt},
     {"Empty", "", std::nullopt},
     {"CaseMatters", "SKUL", std::nullopt},
@@ -92,6 +95,7 @@ TEST(Vocabulary, StoredIntsReadWithinTheirKeysRanges) {
         {"skul", INT_MIN, 0},         {"skul", INT_MAX, INT_MAX},  {"nagrada", -4, 0},
         {"rezolucija", INT_MAX, 10},  {"rezx", INT_MAX, 16384},    {"rezy", -1, 0},
         {"raketaplus", -3, 0},        {"jezik", 85, 84},           {"solo", INT_MIN, INT_MIN},  // a flag: no range
+        {"prozor", 7, 1},             {"prozorx", INT_MIN, 0},     {"prozory", INT_MAX, 16384},
     };
     sk::MemoryStore s;
     for (const RangeCase& c : cases) {

@@ -13,6 +13,20 @@ struct FrontendOptions {
     int width = 0, height = 0;  // window size; 0 = fullscreen at the desktop's size
     bool touch = false;         // the mouse acts as one finger and the arrow keys tilt
     bool silent = false;        // no sound device
+    // Full screen even with a size given: the size is the window's once F11 leaves full screen.
+    bool fullscreen = false;
+    // A size remembered from another display is shrunk to fit this one (a size asked for on the
+    // command line is used as it is).
+    bool fit_to_display = false;
+    bool vsync = true;          // wait for the display's refresh; off only for measuring
+};
+
+// The window's mode, and its size (in window units, not pixels) when it is not full screen:
+// what the game remembers for the next launch.
+struct WindowState {
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowState&) const = default;
 };
 
 class Frontend {
@@ -31,6 +45,8 @@ public:
     virtual bool paused() const { return false; }
     // F12 was pressed since the last call.
     virtual bool screenshot_requested() { return false; }
+    // The window as it is now (F11 and Alt+Enter toggle full screen); false without a window.
+    virtual bool window_state(WindowState&) const { return false; }
 };
 
 using FrontendFactory = std::function<std::unique_ptr<Frontend>(Engine&, const FrontendOptions&, std::string& error)>;

@@ -36,6 +36,10 @@ namespace sk::desktop {
 namespace {
 
 constexpr float kMaxFrameTime = 0.1f;  // a hitch (a drag of the window, a breakpoint) is one slow frame
+// The window F11 leaves full screen for when no size was ever given or remembered: this much of
+// the display, at most.
+constexpr int kDefaultWindowW = 1280, kDefaultWindowH = 720;
+constexpr float kDefaultWindowShare = 0.8f;
 
 // Sanitizer builds only: SDL and Mesa unload the GL driver and X11 at exit, before the leak
 // check runs, and a leak inside an unloaded library can be neither named nor suppressed. Keep
@@ -88,6 +92,8 @@ public:
         SDL_InitSubSystem(SDL_INIT_SENSOR);
         // We make our own finger from the mouse in touch mode; SDL's would arrive twice.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Android's back button reaches the game (as Escape) instead of closing the activity.
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -99,19 +105,28 @@ public:
         // The renderer draws into its own target with its own depth; the window only shows it.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
+        // ALLOW_HIGHDPI: on a HiDPI display the drawable has the real pixels, which the game
+        // renders at; without it the system would stretch a low-resolution picture.
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
         int w = options.width, h = options.height;
+        SDL_Rect usable{0, 0, kDefaultWindowW, kDefaultWindowH};
+        const bool have_display = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
         if (w <= 0 || h <= 0) {
-            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_DisplayMode mode;
-            if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-                w = mode.w;
-                h = mode.h;
-            } else {
-                w = 1280;
-                h = 720;
+            w = kDefaultWindowW;
+            h = kDefaultWindowH;
+            if (have_display) {
+                w = std::min(w, int(float(usable.w) * kDefaultWindowShare));
+                h = std::min(h, int(float(usable.h) * kDefaultWindowShare));
             }
+        } else if (options.fit_to_display && have_display) {
+            w = std::min(w, usable.w);
+            h = std::min(h, usable.h);
         }
+        windowed_w_ = w;
+        windowed_h_ = h;
+        fullscreen_ = options.fullscreen || options.width <= 0 || options.height <= 0;
+        // Full screen is the desktop's own mode: no mode switch, and Alt+Tab stays quick.
+        if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError();
@@ -152,7 +167,7 @@ public:
         s.native_height = std::max(dh, 1);
         s.width = s.native_width;
         s.height = s.native_height;
-        s.fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        s.fullscreen = fullscreen_;
         update_mapping();
 
         input_->open_devices();
@@ -175,16 +190,29 @@ public:
         float dt = float(double(now_ticks - last_poll_) / double(SDL_GetPerformanceFrequency()));
         last_poll_ = now_ticks;
 
+        // The drawable can change without a size event (a window moved to a display of another
+        // pixel density): the render size follows the real pixels every frame.
+        refresh_size(engine);
         update_mapping();
         input_->begin_frame(in);
         bool keep = true;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) keep = false;
-            if (e.type == SDL_WINDOWEVENT) window_event(engine, e.window);
+            switch (e.type) {
+                case SDL_QUIT:
+                // The phone's system ends the app: the run ends as when the window closes.
+                case SDL_APP_TERMINATING: keep = false; break;
+                // A phone app sent to the background, or back in front.
+                case SDL_APP_WILLENTERBACKGROUND:
+                case SDL_APP_DIDENTERBACKGROUND: set_paused(engine, true); break;
+                case SDL_APP_DIDENTERFOREGROUND: set_paused(engine, false); break;
+                case SDL_WINDOWEVENT: window_event(engine, e.window); break;
+                default: break;
+            }
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 if (e.key.keysym.sym == SDLK_F12) shot_requested_ = true;
             }
+            if (window_key(e)) continue;
             input_->handle(e, in, mapping_, now);
         }
         input_->end_frame(in, mapping_, std::min(dt, kMaxFrameTime));
@@ -236,7 +264,67 @@ public:
     ViewMapping mapping() const override { return mapping_; }
     void window_size(int& w, int& h) const override { SDL_GetWindowSize(window_, &w, &h); }
 
+    bool window_state(WindowState& out) const override {
+        out.width = windowed_w_;
+        out.height = windowed_h_;
+        out.fullscreen = fullscreen_;
+        return true;
+    }
+
 private:
+    // F11 and Alt+Enter belong to the window: they toggle full screen and the game never sees
+    // them (Enter is a confirm key in the menus). True when the event was one of them.
+    bool window_key(const SDL_Event& e) {
+        if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+        const SDL_Keycode sym = e.key.keysym.sym;
+        const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+        if (sym != SDLK_F11 && !(enter && e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_ALT))) return false;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) set_fullscreen(!fullscreen_);
+        return true;
+    }
+
+    void set_fullscreen(bool full) {
+        if (full == fullscreen_) return;
+        // A window system that refuses leaves the window as it was, and the state says so.
+        if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+        fullscreen_ = full;
+        if (!full) {
+            // Back to the size it had (or was given) before, in the middle of the display.
+            SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        engine_.screen().fullscreen = full;
+        refresh_size(engine_);
+        update_mapping();
+    }
+
+    // The render size from the drawable's real pixels, and the windowed size while in a window.
+    void refresh_size(Engine& engine) {
+        if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            if (ww > 0 && wh > 0) {
+                windowed_w_ = ww;
+                windowed_h_ = wh;
+            }
+        }
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        dw = std::max(dw, 1);
+        dh = std::max(dh, 1);
+        Screen& s = engine.screen();
+        if (dw == s.native_width && dh == s.native_height) return;
+        // A game rendering at the native size keeps doing so; a reduced resolution the game
+        // chose stays as it is.
+        bool native = s.width == s.native_width && s.height == s.native_height;
+        s.native_width = dw;
+        s.native_height = dh;
+        if (native) {
+            s.width = s.native_width;
+            s.height = s.native_height;
+        }
+    }
+
     void update_mapping() {
         SDL_GetWindowSize(window_, &mapping_.window_w, &mapping_.window_h);
         mapping_.render_w = std::max(engine_.screen().width, 1);
@@ -249,22 +337,10 @@ private:
             case SDL_WINDOWEVENT_MINIMIZED: set_paused(engine, true); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_RESTORED: set_paused(engine, false); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                int dw = 0, dh = 0;
-                SDL_GL_GetDrawableSize(window_, &dw, &dh);
-                Screen& s = engine.screen();
-                // A game rendering at the native size keeps doing so; a reduced resolution the
-                // game chose stays as it is.
-                bool native = s.width == s.native_width && s.height == s.native_height;
-                s.native_width = std::max(dw, 1);
-                s.native_height = std::max(dh, 1);
-                if (native) {
-                    s.width = s.native_width;
-                    s.height = s.native_height;
-                }
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                refresh_size(engine);
                 update_mapping();
                 break;
-            }
             default: break;
         }
     }
@@ -289,13 +365,15 @@ private:
     bool shot_requested_ = false;
     bool first_rendered_ = false;
     bool cursor_locked_ = false;
+    bool fullscreen_ = false;
+    int windowed_w_ = kDefaultWindowW, windowed_h_ = kDefaultWindowH;  // window units, out of full screen
 };
 
 }  // namespace
 
 std::unique_ptr<DesktopFrontend> DesktopFrontend::create(Engine& engine, const FrontendOptions& options,
                                                          const DesktopConfig& config, std::string& error) {
-    auto f = std::make_unique<SdlFrontend>(engine, options.touch);
+    auto f = std::make_unique<SdlFrontend>(engine, options.touch || phone_platform(SDL_GetPlatform()));
     if (!f->open(options, config, error)) return nullptr;
     return f;
 }
@@ -304,10 +382,20 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::create(Engine& engine, const F
 
 namespace sk {
 
+bool phone_platform(std::string_view sdl_platform) { return sdl_platform == "Android" || sdl_platform == "iOS"; }
+
+std::string phone_files_folder() {
+    if (!phone_platform(SDL_GetPlatform())) return {};
+    char* path = SDL_GetPrefPath("Brondelux", "Skelvarion");
+    std::string out = path ? path : "";
+    SDL_free(path);
+    return out;
+}
+
 std::unique_ptr<Frontend> make_desktop_frontend(Engine& engine, const FrontendOptions& options, std::string& error) {
     desktop::DesktopConfig config;
     const char* no_vsync = std::getenv("SK_NO_VSYNC");
-    config.vsync = !(no_vsync && std::strcmp(no_vsync, "1") == 0);
+    config.vsync = options.vsync && !(no_vsync && std::strcmp(no_vsync, "1") == 0);
     return desktop::DesktopFrontend::create(engine, options, config, error);
 }
 

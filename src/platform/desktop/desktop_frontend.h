@@ -3,12 +3,16 @@
 // text) at the game's render resolution, scaled to the window, and the OpenAL sound device.
 //
 // Focus loss pauses the game (paused() is true and every voice holds) until the window comes
-// back. Closing the window ends the run (the game quits by itself through Engine::request_quit);
-// Escape and the Android back button reach the game as the key "escape"; F12 asks for a
-// screenshot.
+// back, and so does an app sent to the background on a phone. Closing the window ends the run
+// (the game quits by itself through Engine::request_quit), as does a phone's system ending the
+// app; Escape and the Android back button reach the game as the key "escape"; F12 asks for a
+// screenshot; F11 and Alt+Enter toggle full screen (the desktop's own mode, no mode switch) and
+// never reach the game. On a HiDPI display the game renders at the drawable's real pixel size,
+// so the GUI, sized from the pixel height, is sharp; the mouse maps from window units.
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/frontend.h"
 #include "platform/desktop/view_mapping.h"
@@ -16,8 +20,18 @@
 namespace sk {
 
 // The FrontendFactory of the desktop build: nullptr with the reason in `error` when no window
-// or no GLES 3 context can be made. Vsync is on unless the environment sets SK_NO_VSYNC=1.
+// or no GLES 3 context can be made. Vsync is on unless the options turn it off (--no-vsync) or
+// the environment sets SK_NO_VSYNC=1.
 std::unique_ptr<Frontend> make_desktop_frontend(Engine& engine, const FrontendOptions& options, std::string& error);
+
+// Whether SDL's name for the system it was built for ("Android", "iOS") is a phone's. There the
+// window always takes touch input and the accelerometer, as --touch does on a desktop: one path,
+// checked here through --touch.
+bool phone_platform(std::string_view sdl_platform);
+// On a phone, the app's own files folder with a trailing slash (SDL_GetPrefPath: on Android the
+// internal storage, the app's getFilesDir()), where the store and the asset cache go; "" on a
+// desktop, where the XDG folders hold them.
+std::string phone_files_folder();
 
 namespace gl {
 class Renderer;
