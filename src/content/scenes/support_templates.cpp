@@ -197,10 +197,11 @@ Object& build_radar(Engine& engine) {
     spin.brz = 100.0f;
     Object& you = radar_piece(engine, &rig, "radar plane", make_radar_arrow(),
                               radar_material("radar_plane", ShaderKind::Unlit, {0.55f, 1.0f, 0.75f, 1.0f}, nullptr));
-    you.set_local_position({0.0f, dots_below + 20.0f, 0.0f});  // above the dots
+    // Under the dots, so that a prey or rocket close to the player still shows over the arrow.
+    you.set_local_position({0.0f, dots_below - 10.0f, 0.0f});
     Object& ring = radar_piece(engine, &rig, "radar ring", make_radar_card("radar_halo", 2.6f),
                                radar_material("radar_ring", ShaderKind::Transparent, Vec4(1.0f), "radar_halo"));
-    ring.set_local_position({0.0f, dots_below + 10.0f, 0.0f});
+    ring.set_local_position({0.0f, dots_below - 15.0f, 0.0f});
     auto& r = rig.add<combat::radar>();
     r.cam = &cam;
     r.lopta = vocab::templ::radar_dot;
