@@ -87,6 +87,28 @@ MaterialPtr radar_material(const char* name, ShaderKind shader, Vec4 colour, con
     return m;
 }
 
+// A dot shows only inside the radar's round face: the camera's view is square and its corners
+// show the world behind, where a dot of a far prey would float beside the radar.
+class RadarDotClip : public Component {
+public:
+    float margin = 0.0f;  // half the dot's drawn size: it stays whole inside the rim
+
+    void start() override { clip(); }
+    void update() override { clip(); }
+
+private:
+    ObjectRef rig_;
+    void clip() {
+        if (!rig_) rig_ = engine().find("radar");
+        const combat::radar* r = rig_ ? rig_->get<combat::radar>() : nullptr;
+        auto* shown = object().get<MeshRenderer>();
+        if (!r || !shown) return;
+        const Vec3 d = object().position() - rig_->position();
+        const float limit = 0.9f * combat::radar::range(r->xx) - margin * object().local_scale().x;
+        shown->set_enabled(d.x * d.x + d.z * d.z <= limit * limit);
+    }
+};
+
 Object& radar_piece(Engine& engine, Object* parent, const char* name, MeshPtr mesh, MaterialPtr material) {
     Object& o = engine.create(name, parent);
     o.set_layer(kLayerRadar);
@@ -149,6 +171,7 @@ void build_radar_dot(Engine&, Object& root, bool rocket) {
         radar_material("radar_rocket_dot", ShaderKind::Transparent, Vec4(1.0f), "radar_dot_yellow");
     root.add<MeshRenderer>(card, rocket ? rockets : prey);
     root.add<world::destr>().vre = kDotLife;
+    root.add<RadarDotClip>().margin = 0.25f;  // the dot's glowing core and a little of its glow
 }
 
 void register_support_templates(Engine& engine) {
