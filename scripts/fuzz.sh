@@ -12,7 +12,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${SK_FUZZ_DIR:-$ROOT/build-fuzz}
 BUDGET=${SK_FUZZ_SECONDS:-20}
 if [ "${SK_FUZZ_BUILD:-1}" != "0" ]; then
-  CC=clang CXX=clang++ SK_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" \
+  # SK_FUZZ_BUILD_TYPE=Debug (what CI uses) compiles in half the time; the targets then run
+  # unoptimised, which only lowers how many inputs a fixed budget tries.
+  CC=clang CXX=clang++ SK_BUILD_TYPE="${SK_FUZZ_BUILD_TYPE:-RelWithDebInfo}" SK_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" \
     -DSK_WERROR=ON -DSK_FUZZ=ON -DSK_BUILD_TESTS="${SK_CLANG_TESTS:-OFF}" -DSK_BUILD_BENCH=OFF
 fi
 mkdir -p "$BUILD/artifacts"
