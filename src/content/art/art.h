@@ -22,7 +22,7 @@ namespace sk::content {
 
 // Bump whenever any generator (pictures, terrain, sounds) changes its output: old cache files
 // then stop matching.
-inline constexpr int kContentVersion = 9;
+inline constexpr int kContentVersion = 10;
 inline constexpr std::uint32_t kDefaultSeed = 0x5ca1ab1eu;
 
 inline constexpr int kMapCount = 4;

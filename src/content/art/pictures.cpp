@@ -413,12 +413,19 @@ void draw_rank_banner(Canvas& cv, bool gained) {
     Style st = gained ? Style{rgb(0xffe27a), rgb(0xd0801a), rgb(0x3a2408), 0.006f, 0.5f, 0.5f}
                       : Style{rgb(0x9aa2b0), rgb(0x4a5262), rgb(0x14161c), 0.006f, 0.35f, 0.5f};
     draw_ribbon(cv, vec2(s.x * 0.5f, s.y * 0.58f), vec2(0.33f * u, 0.09f * u), st);
-    // A chevron above the band points the way the rank went.
-    vec2 c(s.x * 0.5f, s.y * 0.22f);
+    // Chevrons at both ends of the band point the way the rank went. They stay on the band: the
+    // banner is drawn just under the end picture, and anything above the band would cover it.
     float dir = gained ? -1.0f : 1.0f;
-    std::vector<vec2> chev = {c + vec2(-0.1f, 0.03f * -dir) * u, c + vec2(0.0f, 0.06f * dir) * u, c + vec2(0.1f, 0.03f * -dir) * u,
-                              c + vec2(0.1f, 0.075f * -dir) * u, c + vec2(0.0f, 0.015f * dir) * u, c + vec2(-0.1f, 0.075f * -dir) * u};
-    draw_styled(cv, [&](vec2 p) { return sdf::polygon(p, chev); }, c.y - 0.08f * u, c.y + 0.08f * u, gained ? kGreen : kRed);
+    for (float side : {-1.0f, 1.0f}) {
+        // The band bows up by 0.06 of the width in the middle, less towards its ends.
+        const float x = 0.23f * side, bow = 0.06f * (1.0f - std::pow(x / 0.33f, 2.0f));
+        vec2 c(s.x * 0.5f + x * u, s.y * 0.58f - bow * u);
+        const float k = 0.55f;
+        std::vector<vec2> chev = {c + vec2(-0.1f, 0.03f * -dir) * u * k, c + vec2(0.0f, 0.06f * dir) * u * k,
+                                  c + vec2(0.1f, 0.03f * -dir) * u * k, c + vec2(0.1f, 0.075f * -dir) * u * k,
+                                  c + vec2(0.0f, 0.015f * dir) * u * k, c + vec2(-0.1f, 0.075f * -dir) * u * k};
+        draw_styled(cv, [&](vec2 p) { return sdf::polygon(p, chev); }, c.y - 0.05f * u, c.y + 0.05f * u, gained ? kGreen : kRed);
+    }
 }
 
 void draw_star(Canvas& cv, const Style& st, float glow) {
