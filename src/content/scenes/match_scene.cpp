@@ -220,8 +220,8 @@ void build_plane(Engine& engine, Object& root, int index) {
     rules.banner_skin->name = "end banner";
     rules.victory_words = {"VICTORY", {1.0f, 1.0f, 1.0f, 1.0f}, 0.70f, 0.22f};
     rules.defeat_words = {"DEFEAT", {1.0f, 0.93f, 0.9f, 1.0f}, 0.70f, 0.22f};
-    rules.newrank_words = {"NEW RANK", {0.3f, 0.16f, 0.02f, 1.0f}, 0.47f, 0.22f};
-    rules.ranklose_words = {"RANK LOST", {1.0f, 1.0f, 1.0f, 1.0f}, 0.47f, 0.22f};
+    rules.newrank_words = {"NEW RANK", {0.3f, 0.16f, 0.02f, 1.0f}, 0.48f, 0.18f};
+    rules.ranklose_words = {"RANK LOST", {1.0f, 1.0f, 1.0f, 1.0f}, 0.48f, 0.18f};
     rules.crveno = make_picture("bar_health");
     rules.bar = make_picture("bar_frame");
     rules.zeleno = make_picture("bar_kills");
