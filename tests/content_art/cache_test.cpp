@@ -33,7 +33,7 @@ struct Fresh {
 const Fresh& fresh() {
     static const Fresh f = [] {
         set_cache_enabled(false);
-        Fresh out{make_terrain(kMap)->samples, make_map_picture(kMap)->image.rgba};
+        Fresh out{make_terrain(kMap)->samples, make_map_picture(kMap)->image().rgba};
         set_cache_enabled(true);
         return out;
     }();
@@ -77,13 +77,13 @@ protected:
 
 TEST_F(ContentCache, SecondMakeReadsWhatTheFirstWrote) {
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     const std::string terrain_file = cache::file_for(kTerrainKey, kDefaultSeed);
     const std::string picture_file = cache::file_for(kPictureKey, kDefaultSeed);
     ASSERT_TRUE(fs::exists(terrain_file));
     ASSERT_TRUE(fs::exists(picture_file));
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     // The second make really reads the files: a different (valid) file is what comes back.
     Heightfield flat = *make_terrain(kMap);
     std::fill(flat.samples.begin(), flat.samples.end(), 0.25f);
@@ -92,7 +92,7 @@ TEST_F(ContentCache, SecondMakeReadsWhatTheFirstWrote) {
     Image solid(256, 256);
     std::fill(solid.rgba.begin(), solid.rgba.end(), std::uint8_t(77));
     cache::store_image(kPictureKey, kDefaultSeed, solid);
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, solid.rgba);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, solid.rgba);
 }
 
 TEST_F(ContentCache, PicturesAndLayersAreCachedToo) {
@@ -100,8 +100,8 @@ TEST_F(ContentCache, PicturesAndLayersAreCachedToo) {
     TexturePtr snow = make_texture_by_name("snow");
     ASSERT_TRUE(fs::exists(cache::file_for("pic_skull", kDefaultSeed)));
     ASSERT_TRUE(fs::exists(cache::file_for("tex_snow", kDefaultSeed)));
-    EXPECT_EQ(make_picture("skull")->image.rgba, skull->image.rgba);
-    EXPECT_EQ(make_texture_by_name("snow")->image.rgba, snow->image.rgba);
+    EXPECT_EQ(make_picture("skull")->image().rgba, skull->image().rgba);
+    EXPECT_EQ(make_texture_by_name("snow")->image().rgba, snow->image().rgba);
     // No temporary file is left behind by the write-and-rename.
     EXPECT_EQ(files_in_dir(), 2u);
 }
@@ -122,7 +122,7 @@ TEST_F(ContentCache, OffMeansNoFiles) {
     EXPECT_FALSE(cache_enabled());
     EXPECT_TRUE(cache::file_for(kTerrainKey, kDefaultSeed).empty());
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
     EXPECT_EQ(files_in_dir(), 0u);
 }
@@ -133,7 +133,7 @@ TEST_F(ContentCache, AnUnwritableFolderOnlyCostsTheWrite) {
     write_all(dir_ + "/plain_file", {'x'});
     set_cache_dir(dir_ + "/plain_file/cache");
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
 }
 
@@ -198,7 +198,7 @@ TEST_P(DamagedCacheFile, IsIgnoredAndRewritten) {
     }
     EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
     EXPECT_FALSE(cache::load_image(kPictureKey, kDefaultSeed));
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
     // The regenerated assets replaced the damaged files.
     auto hf = cache::load_heightfield(kTerrainKey, kDefaultSeed);
@@ -262,7 +262,7 @@ TEST_F(ContentCache, OnlyRegularFilesAreRead) {
     fs::create_directories(cache::file_for(kPictureKey, kDefaultSeed));
     EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
     EXPECT_FALSE(cache::load_image(kPictureKey, kDefaultSeed));
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
 }
 

@@ -210,7 +210,7 @@ TexturePtr picture_atlas() {
         for (int y = 0; y < cell; ++y)
             for (int x = 0; x < cell; ++x) {
                 const int sx = pic->width() * x / cell, sy = pic->height() * y / cell;
-                std::copy_n(pic->image.at(sx, sy), 4, atlas.at(ox + x, oy + y));
+                std::copy_n(pic->image().at(sx, sy), 4, atlas.at(ox + x, oy + y));
             }
     }
     auto t = make_texture("map_atlas", std::move(atlas));
