@@ -84,12 +84,16 @@ TEST_F(ContentCache, SecondMakeReadsWhatTheFirstWrote) {
     ASSERT_TRUE(fs::exists(picture_file));
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
     EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
+    // A whole file of another size than the picture's is not this picture: it is drawn again.
+    cache::store_image(kPictureKey, kDefaultSeed, Image(256, 256));
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
+    EXPECT_EQ(cache::load_image(kPictureKey, kDefaultSeed)->rgba, fresh().picture);
     // The second make really reads the files: a different (valid) file is what comes back.
     Heightfield flat = *make_terrain(kMap);
     std::fill(flat.samples.begin(), flat.samples.end(), 0.25f);
     cache::store_heightfield(kTerrainKey, kDefaultSeed, flat);
     EXPECT_EQ(make_terrain(kMap)->samples, flat.samples);
-    Image solid(256, 256);
+    Image solid(kMapPictureSize, kMapPictureSize);
     std::fill(solid.rgba.begin(), solid.rgba.end(), std::uint8_t(77));
     cache::store_image(kPictureKey, kDefaultSeed, solid);
     EXPECT_EQ(make_map_picture(kMap)->image().rgba, solid.rgba);
@@ -98,6 +102,9 @@ TEST_F(ContentCache, SecondMakeReadsWhatTheFirstWrote) {
 TEST_F(ContentCache, PicturesAndLayersAreCachedToo) {
     TexturePtr skull = make_picture("skull");
     TexturePtr snow = make_texture_by_name("snow");
+    // Their pixels are drawn, and the files written, when something first reads them.
+    ASSERT_FALSE(skull->image().empty());
+    ASSERT_FALSE(snow->image().empty());
     ASSERT_TRUE(fs::exists(cache::file_for("pic_skull", kDefaultSeed)));
     ASSERT_TRUE(fs::exists(cache::file_for("tex_snow", kDefaultSeed)));
     EXPECT_EQ(make_picture("skull")->image().rgba, skull->image().rgba);
@@ -188,7 +195,7 @@ const Damage kDamage[] = {
 class DamagedCacheFile : public ContentCache, public testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedCacheFile, IsIgnoredAndRewritten) {
-    make_map_picture(kMap);  // writes both the terrain and the picture
+    make_map_picture(kMap)->image();  // writes both the terrain and the picture
     for (const std::string& key : {kTerrainKey, kPictureKey}) {
         std::string path = cache::file_for(key, kDefaultSeed);
         std::vector<char> bytes = read_all(path);

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -1162,32 +1161,16 @@ const std::vector<std::string_view>& names() {
 
 std::span<const std::string_view> picture_names() { return names(); }
 
-namespace {
-
-// A picture's pixels from the disk cache, or drawn (and stored) when the file is missing, torn
-// or of another size than the picture's.
-Image picture_pixels(const PictureDef& def) {
-    const std::string key = "pic_" + def.name;
-    auto draw = [&] {
-        Canvas cv(def.w, def.h);
-        def.draw(cv);
-        return cv.to_image();
-    };
-    if (std::optional<Image> hit = cache::load_image(key, kDefaultSeed); hit && hit->width == def.w && hit->height == def.h)
-        return std::move(*hit);
-    Image img = draw();
-    cache::store_image(key, kDefaultSeed, img);
-    return img;
-}
-
-}  // namespace
-
 // The size is known from the definition, and the pixels are read when something first asks for
 // them: a headless run never does, and a window run lets them go once the GPU holds them.
 TexturePtr make_picture(std::string_view name) {
     for (const PictureDef& def : defs()) {
         if (def.name != name) continue;
-        auto t = make_lazy_texture(def.name, def.w, def.h, [&def] { return picture_pixels(def); });
+        auto t = cache::lazy_texture(def.name, "pic_" + def.name, kDefaultSeed, def.w, def.h, [&def] {
+            Canvas cv(def.w, def.h);
+            def.draw(cv);
+            return cv.to_image();
+        });
         t->wrap = TextureWrap::Clamp;
         return t;
     }
