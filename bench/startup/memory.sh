@@ -20,7 +20,8 @@ trap 'rm -rf "$DIR"' EXIT
 export XDG_CACHE_HOME="$DIR/cache" XDG_DATA_HOME="$DIR/data" SDL_VIDEODRIVER=x11 SK_NO_VSYNC=1
 W=1280
 H=720
-awk -v W=$W -v H=$H 'BEGIN { i = 0; for (f = 30; f <= 400000; f += 45)
+# Taps only as far as the round goes: a script of events past its end is memory of the bench's.
+awk -v W=$W -v H=$H -v N="$ROUND_FRAMES" 'BEGIN { i = 0; for (f = 30; f <= N; f += 45)
   if (i++ % 2 == 0) printf "{\"frame\":%d,\"tap\":[%d,%d]}\n", f, W * 9 / 10, H - H * 9 / 10;
   else printf "{\"frame\":%d,\"tap\":[%d,%d]}\n", f, W / 2, H - H * 46 / 100 }' > "$DIR/taps.jsonl"
 

@@ -80,6 +80,8 @@ void material::generate() {
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c) splat->set_pixel(c, r, control_for(mapa1->get_pixel(2 * c, 2 * r)));
         splat->apply();
+        // The picture was read for this alone; a renderer that draws it holds its own copy.
+        mapa1->release_pixels();
         if (MaterialPtr m = renderer_material()) m->set_texture(kControl, splat);
     }
     if (mapa) {

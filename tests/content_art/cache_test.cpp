@@ -33,7 +33,7 @@ struct Fresh {
 const Fresh& fresh() {
     static const Fresh f = [] {
         set_cache_enabled(false);
-        Fresh out{make_terrain(kMap)->samples, make_map_picture(kMap)->image.rgba};
+        Fresh out{make_terrain(kMap)->samples, make_map_picture(kMap)->image().rgba};
         set_cache_enabled(true);
         return out;
     }();
@@ -77,31 +77,38 @@ protected:
 
 TEST_F(ContentCache, SecondMakeReadsWhatTheFirstWrote) {
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     const std::string terrain_file = cache::file_for(kTerrainKey, kDefaultSeed);
     const std::string picture_file = cache::file_for(kPictureKey, kDefaultSeed);
     ASSERT_TRUE(fs::exists(terrain_file));
     ASSERT_TRUE(fs::exists(picture_file));
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
+    // A whole file of another size than the picture's is not this picture: it is drawn again.
+    cache::store_image(kPictureKey, kDefaultSeed, Image(256, 256));
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
+    EXPECT_EQ(cache::load_image(kPictureKey, kDefaultSeed)->rgba, fresh().picture);
     // The second make really reads the files: a different (valid) file is what comes back.
     Heightfield flat = *make_terrain(kMap);
     std::fill(flat.samples.begin(), flat.samples.end(), 0.25f);
     cache::store_heightfield(kTerrainKey, kDefaultSeed, flat);
     EXPECT_EQ(make_terrain(kMap)->samples, flat.samples);
-    Image solid(256, 256);
+    Image solid(kMapPictureSize, kMapPictureSize);
     std::fill(solid.rgba.begin(), solid.rgba.end(), std::uint8_t(77));
     cache::store_image(kPictureKey, kDefaultSeed, solid);
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, solid.rgba);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, solid.rgba);
 }
 
 TEST_F(ContentCache, PicturesAndLayersAreCachedToo) {
     TexturePtr skull = make_picture("skull");
     TexturePtr snow = make_texture_by_name("snow");
+    // Their pixels are drawn, and the files written, when something first reads them.
+    ASSERT_FALSE(skull->image().empty());
+    ASSERT_FALSE(snow->image().empty());
     ASSERT_TRUE(fs::exists(cache::file_for("pic_skull", kDefaultSeed)));
     ASSERT_TRUE(fs::exists(cache::file_for("tex_snow", kDefaultSeed)));
-    EXPECT_EQ(make_picture("skull")->image.rgba, skull->image.rgba);
-    EXPECT_EQ(make_texture_by_name("snow")->image.rgba, snow->image.rgba);
+    EXPECT_EQ(make_picture("skull")->image().rgba, skull->image().rgba);
+    EXPECT_EQ(make_texture_by_name("snow")->image().rgba, snow->image().rgba);
     // No temporary file is left behind by the write-and-rename.
     EXPECT_EQ(files_in_dir(), 2u);
 }
@@ -122,7 +129,7 @@ TEST_F(ContentCache, OffMeansNoFiles) {
     EXPECT_FALSE(cache_enabled());
     EXPECT_TRUE(cache::file_for(kTerrainKey, kDefaultSeed).empty());
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
     EXPECT_EQ(files_in_dir(), 0u);
 }
@@ -133,7 +140,7 @@ TEST_F(ContentCache, AnUnwritableFolderOnlyCostsTheWrite) {
     write_all(dir_ + "/plain_file", {'x'});
     set_cache_dir(dir_ + "/plain_file/cache");
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
 }
 
@@ -188,7 +195,7 @@ const Damage kDamage[] = {
 class DamagedCacheFile : public ContentCache, public testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedCacheFile, IsIgnoredAndRewritten) {
-    make_map_picture(kMap);  // writes both the terrain and the picture
+    make_map_picture(kMap)->image();  // writes both the terrain and the picture
     for (const std::string& key : {kTerrainKey, kPictureKey}) {
         std::string path = cache::file_for(key, kDefaultSeed);
         std::vector<char> bytes = read_all(path);
@@ -198,7 +205,7 @@ TEST_P(DamagedCacheFile, IsIgnoredAndRewritten) {
     }
     EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
     EXPECT_FALSE(cache::load_image(kPictureKey, kDefaultSeed));
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
     // The regenerated assets replaced the damaged files.
     auto hf = cache::load_heightfield(kTerrainKey, kDefaultSeed);
@@ -262,7 +269,7 @@ TEST_F(ContentCache, OnlyRegularFilesAreRead) {
     fs::create_directories(cache::file_for(kPictureKey, kDefaultSeed));
     EXPECT_FALSE(cache::load_heightfield(kTerrainKey, kDefaultSeed));
     EXPECT_FALSE(cache::load_image(kPictureKey, kDefaultSeed));
-    EXPECT_EQ(make_map_picture(kMap)->image.rgba, fresh().picture);
+    EXPECT_EQ(make_map_picture(kMap)->image().rgba, fresh().picture);
     EXPECT_EQ(make_terrain(kMap)->samples, fresh().terrain);
 }
 

@@ -49,8 +49,8 @@ TEST_P(EveryMap, IsAPureFunctionOfItsSeed) {
     EXPECT_GT(differ, a->samples.size() / 2) << "another seed should make another map";
 
     TexturePtr pa = make_map_picture(GetParam()), pb = make_map_picture(GetParam());
-    EXPECT_EQ(pa->image.rgba, pb->image.rgba);
-    EXPECT_NE(pa->image.rgba, make_map_picture(GetParam(), kOtherSeed)->image.rgba);
+    EXPECT_EQ(pa->image().rgba, pb->image().rgba);
+    EXPECT_NE(pa->image().rgba, make_map_picture(GetParam(), kOtherSeed)->image().rgba);
 }
 
 // The picture is what the map looks like from above, so it must tell water from land where the
@@ -130,7 +130,7 @@ TEST_P(EveryMap, LandReachesTheHorizonFromAnywhereAPlaneCanFly) {
     ASSERT_TRUE(mat);
     TexturePtr picture = mat->get_texture("_MainTex");
     ASSERT_TRUE(picture);
-    EXPECT_FALSE(picture->image.empty());
+    EXPECT_FALSE(picture->image().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, EveryMap, testing::Range(0, kMapCount),
@@ -335,7 +335,7 @@ TEST_P(MapMaterials, TerrainMaterialCarriesTheSplatProperties) {
     EXPECT_EQ(mat->shader, ShaderKind::TerrainSplat);
     TexturePtr control = mat->get_texture("_Control");
     ASSERT_TRUE(control);
-    ASSERT_FALSE(control->image.empty());
+    ASSERT_FALSE(control->image().empty());
     // The four weights of every control texel share the whole: no ground is left unpainted.
     for (int y = 0; y < control->height(); ++y)
         for (int x = 0; x < control->width(); ++x) {
@@ -353,7 +353,7 @@ TEST_P(MapMaterials, TerrainMaterialCarriesTheSplatProperties) {
     }
     TexturePtr main = mat->get_texture("_MainTex");
     ASSERT_TRUE(main);
-    EXPECT_EQ(main->image.rgba, make_map_picture(map)->image.rgba);
+    EXPECT_EQ(main->image().rgba, make_map_picture(map)->image().rgba);
     for (const std::string& grass : info.grass_candidates) EXPECT_TRUE(make_texture_by_name(grass)) << grass;
 }
 

@@ -38,12 +38,12 @@ TEST_P(EveryLayerTexture, IsAnOpaqueRepeatingSquare) {
     std::set<std::uint32_t> colours;
     for (int y = 0; y < t->height(); ++y)
         for (int x = 0; x < t->width(); ++x) {
-            const std::uint8_t* p = t->image.at(x, y);
+            const std::uint8_t* p = t->image().at(x, y);
             ASSERT_EQ(p[3], 255);
             colours.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
         }
     EXPECT_GT(colours.size(), 200u) << "a layer with a handful of colours reads as flat paint";
-    EXPECT_EQ(make_texture_by_name(GetParam())->image.rgba, t->image.rgba);
+    EXPECT_EQ(make_texture_by_name(GetParam())->image().rgba, t->image().rgba);
 }
 
 // Where the texture meets its next copy (last column against the first, last row against the
@@ -78,13 +78,13 @@ class EveryPicture : public NoCache, public testing::WithParamInterface<std::str
 TEST_P(EveryPicture, IsANonEmptyPictureWithSomethingToSee) {
     TexturePtr t = make_picture(GetParam());
     ASSERT_TRUE(t);
-    ASSERT_FALSE(t->image.empty());
-    EXPECT_EQ(t->image.rgba.size(), std::size_t(t->width()) * t->height() * 4);
+    ASSERT_FALSE(t->image().empty());
+    EXPECT_EQ(t->image().rgba.size(), std::size_t(t->width()) * t->height() * 4);
     int visible = 0;
     for (int y = 0; y < t->height(); ++y)
         for (int x = 0; x < t->width(); ++x) visible += t->get_pixel(x, y).a > 0.5f;
     EXPECT_GT(visible, t->width() * t->height() / 20) << "a picture that is almost all clear";
-    EXPECT_EQ(make_picture(GetParam())->image.rgba, t->image.rgba) << "pictures are drawn the same every time";
+    EXPECT_EQ(make_picture(GetParam())->image().rgba, t->image().rgba) << "pictures are drawn the same every time";
 }
 
 // The canvas skips tiles far from a shape, which is only right for shapes that are distances;
@@ -96,7 +96,7 @@ TEST_P(EveryPicture, SkippingFarTilesChangesNothing) {
     TexturePtr skipped = make_picture(GetParam());
     ASSERT_TRUE(full && skipped);
     int differ = 0;
-    for (std::size_t i = 0; i < full->image.rgba.size(); ++i) differ += full->image.rgba[i] != skipped->image.rgba[i];
+    for (std::size_t i = 0; i < full->image().rgba.size(); ++i) differ += full->image().rgba[i] != skipped->image().rgba[i];
     EXPECT_EQ(differ, 0) << "a shape that is not a distance is drawn without steep()";
 }
 

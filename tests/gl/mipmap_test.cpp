@@ -48,7 +48,7 @@ TEST_P(MipmapTest, AFarTextureShowsTheMeanOfWhatItCovers) {
     Image green(c.width, c.height);
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) green.set_pixel(x, y, {0, 1, 0, 1});
-    tex->image = green;
+    tex->set_image(green);
     tex->apply();
     EXPECT_TRUE(near(pixel(draw(), kW / 2, kH / 2), {0, 255, 0, 255}, 3)) << c.name << " after an edit";
 }

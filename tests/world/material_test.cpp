@@ -18,7 +18,7 @@ namespace {
 using Bytes = std::array<int, 4>;
 
 Bytes bytes_at(const Texture& t, int x, int y) {
-    const std::uint8_t* p = t.image.at(x, y);
+    const std::uint8_t* p = t.image().at(x, y);
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -105,7 +105,7 @@ TEST_P(ControlRule, EveryOtherPicturePixelDecidesItsControlPixel) {
     TexturePtr pic = filled("picture", 6, 6, odd);
     for (int y = 0; y < 6; y += 2)
         for (int x = 0; x < 6; x += 2)
-            for (int i = 0; i < 4; ++i) pic->image.at(x, y)[i] = std::uint8_t(c.picture[std::size_t(i)]);
+            for (int i = 0; i < 4; ++i) pic->edit_image().at(x, y)[i] = std::uint8_t(c.picture[std::size_t(i)]);
     build(3, pic);
     run_until(2.5);
     for (int r = 0; r < 3; ++r)
@@ -119,7 +119,7 @@ TEST_F(Terrain, ControlTextureFollowsAMixedPicturePixelByPixel) {
     TexturePtr pic = filled("picture", 4, 4, {255, 255, 255, 255});
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 4; ++i) pic->image.at(2 * c, 2 * r)[i] = std::uint8_t(layout[std::size_t(r)][std::size_t(c)][std::size_t(i)]);
+            for (int i = 0; i < 4; ++i) pic->edit_image().at(2 * c, 2 * r)[i] = std::uint8_t(layout[std::size_t(r)][std::size_t(c)][std::size_t(i)]);
     build(2, pic);
     run_until(2.5);
     EXPECT_EQ(bytes_at(*m->splat, 0, 0), kGrass);
@@ -133,7 +133,7 @@ TEST_F(Terrain, ControlTextureFollowsAMixedPicturePixelByPixel) {
 TEST_F(Terrain, APictureTooSmallRepeatsItsEdge) {
     // A 2 x 2 picture for a 2 x 2 control: (2, 0) and beyond read the edge pixels.
     TexturePtr pic = filled("picture", 2, 2, {0, 0, 0, 255});
-    for (int i = 0; i < 4; ++i) pic->image.at(1, 0)[i] = std::uint8_t(Bytes{0, 255, 0, 255}[std::size_t(i)]);
+    for (int i = 0; i < 4; ++i) pic->edit_image().at(1, 0)[i] = std::uint8_t(Bytes{0, 255, 0, 255}[std::size_t(i)]);
     build(2, pic);
     run_until(2.5);
     EXPECT_EQ(bytes_at(*m->splat, 0, 0), kBlue);

@@ -73,15 +73,15 @@ int main(int argc, char** argv) {
     };
     for (int m = 0; m < sk::content::kMapCount; ++m) {
         save("relief_" + std::to_string(m) + ".png", relief(m));
-        save("map_" + std::to_string(m) + ".png", sk::content::make_map_picture(m)->image);
+        save("map_" + std::to_string(m) + ".png", sk::content::make_map_picture(m)->image());
         auto mat = sk::content::make_terrain_material(m);
-        save("control_" + std::to_string(m) + ".png", mat->get_texture("_Control")->image);
+        save("control_" + std::to_string(m) + ".png", mat->get_texture("_Control")->image());
         thumbs.pop_back();  // the control weights are for checking, not for the sheet
     }
     for (std::string_view n : sk::content::texture_names())
-        save("tex_" + std::string(n) + ".png", sk::content::make_texture_by_name(n)->image);
+        save("tex_" + std::string(n) + ".png", sk::content::make_texture_by_name(n)->image());
     for (std::string_view n : sk::content::picture_names())
-        save("pic_" + std::string(n) + ".png", sk::content::make_picture(n)->image);
+        save("pic_" + std::string(n) + ".png", sk::content::make_picture(n)->image());
 
     const int cell = 96, cols = 12;
     int rows = int((thumbs.size() + cols - 1) / cols);

@@ -361,5 +361,17 @@ Image image(std::string_view key, std::uint32_t seed, const std::function<Image(
     return img;
 }
 
+TexturePtr lazy_texture(std::string name, std::string key, std::uint32_t seed, int width, int height,
+                        std::function<Image()> make) {
+    return make_lazy_texture(std::move(name), width, height,
+                             [key = std::move(key), seed, width, height, make = std::move(make)] {
+                                 std::optional<Image> hit = load_image(key, seed);
+                                 if (hit && hit->width == width && hit->height == height) return std::move(*hit);
+                                 Image img = make();
+                                 store_image(key, seed, img);
+                                 return img;
+                             });
+}
+
 }  // namespace cache
 }  // namespace sk::content

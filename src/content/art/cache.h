@@ -44,4 +44,9 @@ std::string file_for(std::string_view key, std::uint32_t seed);
 // Load, or make and store.
 Image image(std::string_view key, std::uint32_t seed, const std::function<Image()>& make);
 
+// A texture of width x height whose pixels are loaded (or made and stored) when first needed,
+// and again whenever they were let go: a file of another size than this is made again too.
+TexturePtr lazy_texture(std::string name, std::string key, std::uint32_t seed, int width, int height,
+                        std::function<Image()> make);
+
 }  // namespace sk::content::cache

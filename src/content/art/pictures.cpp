@@ -1168,15 +1168,16 @@ const std::vector<std::string_view>& names() {
 
 std::span<const std::string_view> picture_names() { return names(); }
 
+// The size is known from the definition, and the pixels are read when something first asks for
+// them: a headless run never does, and a window run lets them go once the GPU holds them.
 TexturePtr make_picture(std::string_view name) {
     for (const PictureDef& def : defs()) {
         if (def.name != name) continue;
-        Image img = cache::image("pic_" + def.name, kDefaultSeed, [&] {
+        auto t = cache::lazy_texture(def.name, "pic_" + def.name, kDefaultSeed, def.w, def.h, [&def] {
             Canvas cv(def.w, def.h);
             def.draw(cv);
             return cv.to_image();
         });
-        auto t = make_texture(def.name, std::move(img));
         t->wrap = TextureWrap::Clamp;
         return t;
     }

@@ -18,8 +18,8 @@ constexpr float kPi = 3.14159265f;
 template <class Keep>
 void paste(Canvas& cv, std::string_view name, vec2 at, vec2 size, Keep keep) {
     TexturePtr t = make_picture(name);
-    if (!t || t->image.empty()) return;
-    const Image& img = t->image;
+    if (!t || t->image().empty()) return;
+    const Image& img = t->image();
     const int x0 = std::max(0, int(std::floor(at.x))), x1 = std::min(cv.width(), int(std::ceil(at.x + size.x)));
     const int y0 = std::max(0, int(std::floor(at.y))), y1 = std::min(cv.height(), int(std::ceil(at.y + size.y)));
     for (int y = y0; y < y1; ++y)

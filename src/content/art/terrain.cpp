@@ -444,12 +444,14 @@ Image draw_map_picture(int map, std::uint32_t seed, const HeightfieldPtr& hf, in
 
 // `hf` is the map's terrain when the caller has it already; otherwise it is made only if the
 // picture has to be drawn.
-TexturePtr map_picture(int index, std::uint32_t seed, HeightfieldPtr hf) {
-    Image img = cache::image("map" + std::to_string(index), seed, [&] {
-        if (!hf) hf = make_terrain(index, seed);
-        return draw_map_picture(index, seed, hf, kMapPictureSize);
-    });
-    auto t = make_texture("map_" + std::string(kMapNames[index]), std::move(img));
+// The pixels are read when first needed; the terrain is not kept alive for them.
+TexturePtr map_picture(int index, std::uint32_t seed, const HeightfieldPtr& hf) {
+    auto t = cache::lazy_texture("map_" + std::string(kMapNames[index]), "map" + std::to_string(index), seed,
+                                 kMapPictureSize, kMapPictureSize, [index, seed, weak = std::weak_ptr<Heightfield>(hf)] {
+                                     HeightfieldPtr field = weak.lock();
+                                     if (!field) field = make_terrain(index, seed);
+                                     return draw_map_picture(index, seed, field, kMapPictureSize);
+                                 });
     t->wrap = TextureWrap::Clamp;
     return t;
 }
@@ -483,10 +485,9 @@ Image draw_control(int map, std::uint32_t seed, const Heightfield& hf, int n) {
     return img;
 }
 
-MaterialPtr splat_material(const std::string& name, const MapInfo& info, float size, Image control, TexturePtr picture,
+MaterialPtr splat_material(const std::string& name, const MapInfo& info, float size, TexturePtr ctrl, TexturePtr picture,
                            std::uint32_t seed) {
     auto mat = make_material(name, ShaderKind::TerrainSplat);
-    auto ctrl = make_texture("control_" + name, std::move(control));
     ctrl->wrap = TextureWrap::Clamp;
     mat->set_texture("_Control", ctrl);
     mat->set_texture("_MainTex", std::move(picture));
@@ -507,7 +508,13 @@ MaterialPtr make_terrain_material(int map, std::uint32_t seed) {
     map = clamp_map(map);
     MapInfo info = map_info(map);
     HeightfieldPtr hf = make_terrain(map, seed);
-    Image control = cache::image("control" + std::to_string(map), seed, [&] { return draw_control(map, seed, *hf, kMapPictureSize); });
+    TexturePtr control = cache::lazy_texture(
+        "control_terrain_" + info.name, "control" + std::to_string(map), seed, kMapPictureSize, kMapPictureSize,
+        [map, seed, weak = std::weak_ptr<Heightfield>(hf)] {
+            HeightfieldPtr field = weak.lock();
+            if (!field) field = make_terrain(map, seed);
+            return draw_control(map, seed, *field, kMapPictureSize);
+        });
     return splat_material("terrain_" + info.name, info, info.size, std::move(control), map_picture(map, seed, hf), seed);
 }
 
@@ -517,8 +524,8 @@ MaterialPtr make_skirt_material(int map, std::uint32_t seed) {
     // Seen from afar and through the fog, the skirt needs no layer textures: its own colour
     // picture, about 40 world units a pixel, lit like the ground, costs a fraction of a splat.
     const int n = 256;
-    Image picture = cache::image("skirtmap" + std::to_string(map), seed, [&] { return draw_map_picture(map, seed, make_skirt(map, seed), n); });
-    auto pic = make_texture("skirt_" + info.name, std::move(picture));
+    auto pic = cache::lazy_texture("skirt_" + info.name, "skirtmap" + std::to_string(map), seed, n, n,
+                                   [map, seed] { return draw_map_picture(map, seed, make_skirt(map, seed), n); });
     pic->wrap = TextureWrap::Clamp;
     return make_material("skirt_" + info.name, ShaderKind::Lit, glm::vec4(1.0f), std::move(pic));
 }

@@ -301,8 +301,9 @@ TexturePtr make_texture_by_name(std::string_view name, std::uint32_t seed) {
     for (std::size_t i = 0; i < kTextures.size(); ++i) {
         if (kTextures[i].name != name) continue;
         std::uint32_t s = seed ^ (std::uint32_t(i + 1) * 0x9E3779B9u);
-        Image img = cache::image("tex_" + std::string(name), seed, [&] { return kTextures[i].make(s); });
-        auto t = make_texture(std::string(name), std::move(img));
+        // Read when first drawn: a headless match never draws its layers.
+        auto t = cache::lazy_texture(std::string(name), "tex_" + std::string(name), seed, kN, kN,
+                                     [make = kTextures[i].make, s] { return make(s); });
         t->wrap = TextureWrap::Repeat;
         return t;
     }

@@ -41,12 +41,11 @@ const Vec3 kSunColour(1.0f, 0.97f, 0.9f);
 
 TexturePtr hangar_picture(const std::string& name, int w, int h, const std::function<void(art::Canvas&)>& draw,
                           TextureWrap wrap = TextureWrap::Clamp) {
-    Image img = cache::image("hangar_" + name, kDefaultSeed, [&] {
+    auto t = cache::lazy_texture("hangar_" + name, "hangar_" + name, kDefaultSeed, w, h, [w, h, draw] {
         art::Canvas c(w, h);
         draw(c);
         return c.to_image();
     });
-    auto t = make_texture("hangar_" + name, std::move(img));
     t->wrap = wrap;
     return t;
 }
@@ -428,13 +427,15 @@ void build_hangar(Engine& engine) {
 
 // ---- house-ad cards ------------------------------------------------------------------------
 
+constexpr int kPortraitWidth = 640, kPortraitHeight = 400;
+
 // A portrait of plane i drawn in software from its model: three-quarter view from the front and
 // above, flat shaded, on a clear background, supersampled.
 Image plane_portrait(int index) {
     Image out;
     ModelPtr model = make_plane_model(index);
     if (!model) return out;
-    constexpr int kW = 640, kH = 400, kSS = 3;
+    constexpr int kW = kPortraitWidth, kH = kPortraitHeight, kSS = 3;
     const int w = kW * kSS, h = kH * kSS;
     const glm::mat4 view = glm::rotate(glm::mat4(1.0f), glm::radians(22.0f), Vec3(1, 0, 0)) *
                            glm::rotate(glm::mat4(1.0f), glm::radians(145.0f), Vec3(0, 1, 0));
@@ -517,8 +518,8 @@ TexturePtr portrait_texture(int index) {
     static std::map<int, TexturePtr> made;
     TexturePtr& t = made[index];
     if (!t) {
-        t = make_texture("plane_portrait_" + std::to_string(index),
-                         cache::image("plane_portrait_" + std::to_string(index), kDefaultSeed, [index] { return plane_portrait(index); }));
+        t = cache::lazy_texture("plane_portrait_" + std::to_string(index), "plane_portrait_" + std::to_string(index),
+                                kDefaultSeed, kPortraitWidth, kPortraitHeight, [index] { return plane_portrait(index); });
         t->wrap = TextureWrap::Clamp;
     }
     return t;

@@ -201,8 +201,10 @@ MeshPtr ring_mesh() {
 }
 
 // The four map pictures side by side, so that one material shows every marker's own picture.
-TexturePtr picture_atlas() {
-    const int cell = 256;
+// Put together when first drawn (never in a headless run), from pictures that are let go again.
+constexpr int kAtlasCell = 256;
+Image draw_picture_atlas() {
+    const int cell = kAtlasCell;
     Image atlas(2 * cell, 2 * cell);
     for (int m = 0; m < kMapCount; ++m) {
         TexturePtr pic = make_map_picture(m);
@@ -210,10 +212,14 @@ TexturePtr picture_atlas() {
         for (int y = 0; y < cell; ++y)
             for (int x = 0; x < cell; ++x) {
                 const int sx = pic->width() * x / cell, sy = pic->height() * y / cell;
-                std::copy_n(pic->image.at(sx, sy), 4, atlas.at(ox + x, oy + y));
+                std::copy_n(pic->image().at(sx, sy), 4, atlas.at(ox + x, oy + y));
             }
     }
-    auto t = make_texture("map_atlas", std::move(atlas));
+    return atlas;
+}
+
+TexturePtr picture_atlas() {
+    auto t = make_lazy_texture("map_atlas", 2 * kAtlasCell, 2 * kAtlasCell, draw_picture_atlas);
     t->wrap = TextureWrap::Clamp;
     return t;
 }

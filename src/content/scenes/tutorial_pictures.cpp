@@ -38,7 +38,7 @@ Image draw_captain_with_bubble() {
     // The captain himself is the one of the game's pictures: his figure is its left part, without
     // the tail of that picture's own bubble, which ends at his shoulder.
     if (TexturePtr cap = make_picture("captain")) {
-        const Image& src = cap->image;
+        const Image& src = cap->image();
         const int sw = std::min(158, src.width), dx0 = w - sw;
         const std::vector<vec2> old_tail{{98.0f, 200.0f}, {134.0f, 140.0f}, {134.0f, 200.0f}};
         for (int y = 0; y < std::min(h, src.height); ++y) {

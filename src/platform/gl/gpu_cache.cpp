@@ -143,7 +143,17 @@ void GpuCache::set_trilinear(bool on) {
 GLuint GpuCache::texture(const Texture& t, std::uint64_t frame) {
     GpuTexture& slot = textures_[&t];
     slot.last_used = frame;
-    upload(slot, t.image, t.version, t.wrap, t.filter, t.mipmaps);
+    if (slot.serial != t.serial()) slot.version = 0;  // another texture at a freed one's address
+    // Pixels that went back to their source after the upload: the GPU copy is current while
+    // nothing about the texture changed, and asking for the pixels would only read them again.
+    if (slot.id && !t.resident() && slot.version == t.version && slot.width == t.width() &&
+        slot.height == t.height() && slot.wrap == t.wrap && slot.filter == t.filter && slot.mipmaps == t.mipmaps)
+        return slot.id;
+    upload(slot, t.image(), t.version, t.wrap, t.filter, t.mipmaps);
+    slot.serial = t.serial();
+    // The GPU holds the picture now; a texture that can read its pixels again (after a lost
+    // context, or for whoever reads them) does not keep a second copy in memory.
+    t.release_pixels();
     return slot.id;
 }
 

@@ -40,6 +40,7 @@ struct GpuTexture {
     GLuint id = 0;
     std::uint64_t version = 0;
     const void* data = nullptr;
+    std::uint64_t serial = 0;  // Texture::serial() of what was uploaded
     int width = 0, height = 0;
     TextureWrap wrap = TextureWrap::Repeat;
     TextureFilter filter = TextureFilter::Linear;
