@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"empty", [](const std::string& p) { write_all(p, {}); }},
         Damage{"truncated", [](const std::string& p) {
                    std::vector<char> b = read_all(p);
-                   b.resize(b.size() - 3);
+                   ASSERT_GT(b.size(), 3u);
+                   b.resize(b.size() > 3 ? b.size() - 3 : 0);
                    write_all(p, b);
                }},
         Damage{"flipped_sample", [](const std::string& p) {
