@@ -301,6 +301,7 @@ struct Renderer::Impl {
     GpuTerrain& terrain_of(const Heightfield& f);
     void draw_camera(const DrawList& list, const DrawCamera& c, int rw, int rh);
     void draw_sky(const Material& sky);
+    DrawItem ribbon_item(DrawItem::Kind kind, const Material& m) const;
     void build_lines(const DrawList& list, std::uint32_t mask);
     void build_sprites(const DrawList& list, std::uint32_t mask);
     void upload_ribbon();
@@ -621,17 +622,24 @@ void Renderer::Impl::draw_sky(const Material& sky) {
     ++stats->draw_calls;
 }
 
+// Lines and sprites are camera-built strips in the shared ribbon buffer, drawn unlit from both
+// sides: a lit shader has no normals worth lighting there.
+DrawItem Renderer::Impl::ribbon_item(DrawItem::Kind kind, const Material& m) const {
+    DrawItem it;
+    it.kind = kind;
+    it.material = &m;
+    it.program = program_of(m.shader);
+    if (it.program == Program::Lit || it.program == Program::Terrain) it.program = Program::Unlit;
+    it.additive = m.shader == ShaderKind::Additive;
+    it.double_sided = true;
+    it.first = static_cast<GLint>(ribbon.size());
+    return it;
+}
+
 void Renderer::Impl::build_lines(const DrawList& list, std::uint32_t mask) {
     for (const DrawLine& l : list.lines) {
         if (!l.material || !(mask & (1u << (l.layer & 31u))) || l.points.size() < 2) continue;
-        DrawItem it;
-        it.kind = DrawItem::Kind::Line;
-        it.material = l.material;
-        it.program = program_of(l.material->shader);
-        if (it.program == Program::Lit || it.program == Program::Terrain) it.program = Program::Unlit;
-        it.additive = l.material->shader == ShaderKind::Additive;
-        it.double_sided = true;
-        it.first = static_cast<GLint>(ribbon.size());
+        DrawItem it = ribbon_item(DrawItem::Kind::Line, *l.material);
         glm::vec3 centre(0.0f);
         const std::size_t n = l.points.size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -666,14 +674,7 @@ void Renderer::Impl::build_sprites(const DrawList& list, std::uint32_t mask) {
     for (const DrawSprites& b : list.sprite_batches) {
         if (!b.material || b.count == 0 || !(mask & (1u << (b.layer & 31u)))) continue;
         if (std::size_t(b.first) + b.count > list.sprites.size()) continue;
-        DrawItem it;
-        it.kind = DrawItem::Kind::Sprites;
-        it.material = b.material;
-        it.program = program_of(b.material->shader);
-        if (it.program == Program::Lit || it.program == Program::Terrain) it.program = Program::Unlit;
-        it.additive = b.material->shader == ShaderKind::Additive;
-        it.double_sided = true;
-        it.first = static_cast<GLint>(ribbon.size());
+        DrawItem it = ribbon_item(DrawItem::Kind::Sprites, *b.material);
         sprite_order.clear();
         glm::vec3 centre(0.0f);
         for (std::uint32_t i = 0; i < b.count; ++i) {
