@@ -443,7 +443,8 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
 
     std::unique_ptr<Frontend> frontend;
     if (!options.headless) {
-        const FrontendOptions fo = window_options(engine.store(), options);
+        FrontendOptions fo = window_options(engine.store(), options);
+        fo.keep_frames = !options.screenshot.empty();
         if (frontend_factory) frontend = frontend_factory(engine, fo, error);
         if (!frontend) {
             err << (error.empty() ? std::string("no window back-end in this build") : error)

@@ -19,6 +19,9 @@ struct FrontendOptions {
     // command line is used as it is).
     bool fit_to_display = false;
     bool vsync = true;          // wait for the display's refresh; off only for measuring
+    // A screenshot of the last frame will be taken after the run: every frame is drawn through
+    // the off-screen target, which keeps its pixels past the swap.
+    bool keep_frames = false;
 };
 
 // The window's mode, and its size (in window units, not pixels) when it is not full screen:

@@ -124,6 +124,7 @@ public:
         }
         windowed_w_ = w;
         windowed_h_ = h;
+        keep_frames_ = options.keep_frames;
         fullscreen_ = options.fullscreen || options.width <= 0 || options.height <= 0;
         // Full screen is the desktop's own mode: no mode switch, and Alt+Tab stays quick.
         if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -227,11 +228,15 @@ public:
         collect_draw_list(engine, list_);
         const Screen& s = engine.screen();
         int rw = std::clamp(s.width, 1, 16384), rh = std::clamp(s.height, 1, 16384);
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        // Menus draw straight into the window, unless this frame's pixels will be read after
+        // the swap (F12 pressed in this frame's poll, or a screenshot when the run ends).
+        if (keep_frames_ || shot_requested_) renderer_->set_direct_frames(0, 0);
+        else renderer_->set_direct_frames(dw, dh);
         renderer_->render(list_, rw, rh, text_.get());
         if (!first_rendered_) startup_profile::mark("first_render");
         first_rendered_ = true;
-        int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(window_, &dw, &dh);
         renderer_->present(dw, dh);
         SDL_GL_SwapWindow(window_);
     }
@@ -364,6 +369,7 @@ private:
     bool paused_ = false;
     bool shot_requested_ = false;
     bool first_rendered_ = false;
+    bool keep_frames_ = false;
     bool cursor_locked_ = false;
     bool fullscreen_ = false;
     int windowed_w_ = kDefaultWindowW, windowed_h_ = kDefaultWindowH;  // window units, out of full screen

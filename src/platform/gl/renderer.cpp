@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -117,6 +118,18 @@ struct Renderer::Impl {
     int max_samples = 0;
     GLuint present_fbo = 0;
     GLuint empty_vao = 0;
+    // A frame with no camera at the present framebuffer's own size goes straight into it (see
+    // set_direct_frames); the off-screen target then waits, and goes after a while unused.
+    int direct_w = 0, direct_h = 0;
+    bool last_direct = false;
+    std::uint64_t target_used = 0;
+
+    // The GUI's and the present programs are compiled by init(); the world's wait for the
+    // second frame or the first with a camera, whichever comes first, so the first frame of
+    // the game does not pay for programs it does not draw with.
+    bool initialised = false;
+    bool world_programs = false;
+    bool world_failed = false;
 
     GpuCache cache;
     std::unordered_map<const Heightfield*, GpuTerrain> terrains;
@@ -297,6 +310,8 @@ struct Renderer::Impl {
     }
 
     void ensure_target(int w, int h, bool depth);
+    void release_target();
+    bool ensure_world_programs();
     GLuint ensure_msaa(int w, int h, int samples);
     GpuTerrain& terrain_of(const Heightfield& f);
     void draw_camera(const DrawList& list, const DrawCamera& c, int rw, int rh);
@@ -313,7 +328,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->stats = &stats_;
 
 Renderer::~Renderer() {
     Impl& m = *impl_;
-    if (!m.programs[0].id) return;  // never initialised: there may be no context at all
+    if (!m.initialised) return;  // never initialised: there may be no context at all
     for (auto& p : m.programs)
         if (p.id) glDeleteProgram(p.id);
     for (auto& [f, t] : m.terrains) {
@@ -326,12 +341,43 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &m.ribbon_vao);
     glDeleteBuffers(1, &m.ribbon_vbo);
     glDeleteVertexArrays(1, &m.empty_vao);
-    glDeleteFramebuffers(1, &m.fbo);
-    glDeleteFramebuffers(1, &m.msaa_fbo);
-    glDeleteRenderbuffers(1, &m.msaa_color);
-    glDeleteRenderbuffers(1, &m.msaa_depth);
-    glDeleteTextures(1, &m.color_tex);
-    glDeleteRenderbuffers(1, &m.depth_rb);
+    m.release_target();
+}
+
+void Renderer::Impl::release_target() {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteFramebuffers(1, &msaa_fbo);
+    glDeleteRenderbuffers(1, &msaa_color);
+    glDeleteRenderbuffers(1, &msaa_depth);
+    glDeleteTextures(1, &color_tex);
+    glDeleteRenderbuffers(1, &depth_rb);
+    fbo = color_tex = depth_rb = msaa_fbo = msaa_color = msaa_depth = 0;
+    target_w = target_h = msaa_w = msaa_h = msaa_samples = 0;
+    depth_attached = false;
+    bound_tex.fill(0xFFFFFFFFu);
+}
+
+// Builds the programs init() left for later; false (reported once) when one cannot be built,
+// and then no camera is drawn.
+bool Renderer::Impl::ensure_world_programs() {
+    if (world_programs) return true;
+    if (world_failed) return false;
+    for (int i = 0; i < static_cast<int>(Program::Count); ++i) {
+        ProgramInfo& pi = programs[static_cast<std::size_t>(i)];
+        if (pi.id) continue;
+        std::string e;
+        if (!build_program(static_cast<Program>(i), pi, e)) {
+            world_failed = true;
+            std::fprintf(stderr, "renderer: shader %d cannot be built, the world is not drawn: %s\n", i, e.c_str());
+            if (first_error == 0) {
+                first_error = GL_INVALID_OPERATION;
+                first_error_where = "shader build";
+            }
+            return false;
+        }
+    }
+    world_programs = true;
+    return true;
 }
 
 bool Renderer::init(std::string& error) {
@@ -347,10 +393,10 @@ bool Renderer::init(std::string& error) {
         error = std::string("OpenGL ES 3.0 needed, context is ") + version;
         return false;
     }
-    for (int i = 0; i < static_cast<int>(Program::Count); ++i) {
+    {
         std::string e;
-        if (!build_program(static_cast<Program>(i), m.programs[static_cast<std::size_t>(i)], e)) {
-            error = "shader " + std::to_string(i) + ": " + e;
+        if (!build_program(Program::Present, m.prog(Program::Present), e)) {
+            error = "shader " + std::to_string(static_cast<int>(Program::Present)) + ": " + e;
             return false;
         }
     }
@@ -369,6 +415,7 @@ bool Renderer::init(std::string& error) {
         error = "GL error during init";
         return false;
     }
+    m.initialised = true;
     return true;
 }
 
@@ -547,8 +594,9 @@ GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
 void Renderer::render(const DrawList& list, int render_w, int render_h, text::TextSystem* text) {
     Impl& m = *impl_;
     stats_ = FrameStats{};
-    if (!m.programs[0].id) return;  // init() failed or never ran
+    if (!m.initialised) return;  // init() failed or never ran
     ++m.frame;
+    const bool world = (m.frame >= 2 || !list.cameras.empty()) && m.ensure_world_programs();
     m.clock_seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - m.start).count();
     m.quality = list.quality_level;
     render_w = std::max(render_w, 1);
@@ -556,9 +604,15 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     m.reset_state_filters();
     const std::uint64_t uploads_before = m.cache.uploads();
     m.cache.set_trilinear(m.quality >= 3);
-    m.ensure_target(render_w, render_h, !list.cameras.empty());
     // Quality 4 smooths edges with 2 samples a pixel, 5 and up with 4.
-    const GLuint draw_fbo = m.ensure_msaa(render_w, render_h, m.quality >= 5 ? 4 : m.quality == 4 ? 2 : 0);
+    const int samples = m.quality >= 5 ? 4 : m.quality == 4 ? 2 : 0;
+    m.last_direct = list.cameras.empty() && samples == 0 && render_w == m.direct_w && render_h == m.direct_h;
+    GLuint draw_fbo = m.present_fbo;
+    if (!m.last_direct) {
+        m.ensure_target(render_w, render_h, !list.cameras.empty());
+        draw_fbo = m.ensure_msaa(render_w, render_h, samples);
+        m.target_used = m.frame;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo);
     glFrontFace(GL_CW);  // left-handed content: clockwise triangles face the viewer
     glCullFace(GL_BACK);
@@ -579,6 +633,7 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
         return list.cameras[static_cast<std::size_t>(a)].depth < list.cameras[static_cast<std::size_t>(b)].depth;
     });
     for (int i : m.camera_order) {
+        if (!world) break;
         m.draw_camera(list, list.cameras[static_cast<std::size_t>(i)], render_w, render_h);
         m.check("camera");
     }
@@ -591,7 +646,7 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     m.check("gui");
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (draw_fbo != m.fbo) {
+    if (!m.last_direct && draw_fbo != m.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.fbo);
         glBlitFramebuffer(0, 0, render_w, render_h, 0, 0, render_w, render_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -910,6 +965,8 @@ void Renderer::Impl::sweep() {
     if (frame % 120 != 0) return;
     constexpr std::uint64_t kIdleFrames = 300;
     cache.sweep(frame, kIdleFrames);
+    // Back on the menus after a match: the target (and its depth, 16 MB at 1920 x 1080) goes.
+    if (fbo && frame - target_used > kIdleFrames) release_target();
     for (auto it = terrains.begin(); it != terrains.end();) {
         if (frame - it->second.last_used > kIdleFrames) {
             glDeleteVertexArrays(1, &it->second.vao);
@@ -924,7 +981,7 @@ void Renderer::Impl::sweep() {
 
 void Renderer::present(int window_w, int window_h) {
     Impl& m = *impl_;
-    if (!m.fbo) return;
+    if (m.last_direct || !m.fbo) return;  // a direct frame is already there
     glBindFramebuffer(GL_FRAMEBUFFER, m.present_fbo);
     glViewport(0, 0, std::max(window_w, 1), std::max(window_h, 1));
     glDisable(GL_SCISSOR_TEST);
@@ -950,13 +1007,28 @@ void Renderer::present(int window_w, int window_h) {
 
 void Renderer::set_present_framebuffer(std::uint32_t framebuffer) { impl_->present_fbo = framebuffer; }
 
+void Renderer::set_direct_frames(int window_w, int window_h) {
+    impl_->direct_w = std::max(window_w, 0);
+    impl_->direct_h = std::max(window_h, 0);
+}
+
+bool Renderer::last_frame_direct() const { return impl_->last_direct; }
+
+bool Renderer::has_target() const { return impl_->fbo != 0; }
+
 bool Renderer::read_pixels(Image& out) const {
     const Impl& m = *impl_;
-    if (!m.fbo) return false;
-    out = Image(m.target_w, m.target_h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    if (m.last_direct) {
+        if (m.direct_w <= 0 || m.direct_h <= 0) return false;
+        out = Image(m.direct_w, m.direct_h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.present_fbo);
+    } else {
+        if (!m.fbo) return false;
+        out = Image(m.target_w, m.target_h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, m.target_w, m.target_h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR;
 }

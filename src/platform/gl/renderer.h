@@ -44,8 +44,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Compiles the shaders and makes the GL objects; false (with the reason in `error`) when
-    // the context cannot do what the game needs.
+    // Compiles the GUI's and the present shaders and makes the GL objects; false (with the
+    // reason in `error`) when the context cannot do what the game needs. The world's shaders
+    // are compiled on the second frame or the first with a camera, whichever comes first; one
+    // that fails then is reported on stderr and by take_gl_error(), and no camera is drawn.
     bool init(std::string& error);
 
     // Draws `list` into the off-screen target, resized to render_w x render_h when that
@@ -60,7 +62,17 @@ public:
     // (tests, an offscreen capture) can point it at its own framebuffer object.
     void set_present_framebuffer(std::uint32_t framebuffer);
 
-    // The last rendered frame of the off-screen target, row 0 at the bottom.
+    // Frames with no camera, at exactly window_w x window_h and without multisampling, draw
+    // straight into the present framebuffer: menus then keep no off-screen target (it goes once
+    // unused for 300 frames) and present() has nothing to copy. Such a frame's pixels can only
+    // be read before the buffers are swapped, so a caller that will want a screenshot after the
+    // swap leaves this off for that frame. 0 x 0 (the default) turns it off.
+    void set_direct_frames(int window_w, int window_h);
+    bool last_frame_direct() const;
+    bool has_target() const;
+
+    // The last rendered frame (of the off-screen target, or of the present framebuffer after a
+    // direct frame), row 0 at the bottom.
     bool read_pixels(Image& out) const;
 
     const FrameStats& stats() const { return stats_; }
