@@ -3,6 +3,7 @@
 // a size on the command line wins, a phone's background and termination events pause and end
 // the run. SDL events are pushed into SDL's own queue, as the window system would send them.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
 #include "platform/desktop/desktop_frontend.h"
+#include "platform/desktop/gl_preload.h"
 #include "platform/desktop/input_collector.h"
 #include "platform/input/input_state.h"
 #include "platform/store/store.h"
@@ -371,6 +373,29 @@ TEST_F(RememberedWindow, ASizeLargerThanTheDisplayIsShrunkToFit) {
     EXPECT_LE(l.width, usable.w);
     EXPECT_LE(l.height, usable.h);
     EXPECT_GE(l.width, 64);
+}
+
+// The driver a window would need is loaded ahead on a thread; when no window follows, nothing of
+// it stays in memory, and a second start or finish does no harm.
+TEST(GlDriverPreload, WithoutAWindowTheDriverIsLetGoAgain) {
+    const auto loaded = [] {
+        void* h = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (h) dlclose(h);
+        return h != nullptr;
+    };
+    if (loaded()) GTEST_SKIP() << "this process has loaded the driver already";
+    void* probe = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!probe) GTEST_SKIP() << "no Mesa GLX library here";
+    dlclose(probe);
+    for (int round = 0; round < 2; ++round) {
+        desktop::begin_gl_driver_preload();
+        desktop::begin_gl_driver_preload();
+        desktop::end_gl_driver_preload();
+        desktop::end_gl_driver_preload();
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_FALSE(loaded()) << "round " << round;
+#endif
+    }
 }
 
 }  // namespace

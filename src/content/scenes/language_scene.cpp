@@ -58,7 +58,7 @@ void build_language_scene(Engine& engine) {
     auto& picker = o.add<localisation::jezici>();
     picker.skin = list_skin();
     picker.skins = title_skin();
-    picker.pozadina = make_picture("background_menu");
+    picker.pozadina = screen_picture("background_menu");
     picker.dugme = make_picture("next");
     picker.poluprovidna = make_picture("language_mark");
     picker.rotationRate = kDragGain;

@@ -49,15 +49,6 @@ SkinPtr make_skin(const char* name) {
     return s;
 }
 
-// The screen's pictures are shown at about their own size or larger on the screens the game
-// meets, so smaller copies are hardly ever sampled; making them is most of the cost of the
-// screen's first frame on a software renderer (each picture's copies cost the same there).
-TexturePtr screen_picture(const std::string& name) {
-    TexturePtr t = make_picture(name);
-    if (t) t->mipmaps = false;
-    return t;
-}
-
 void build_ranks(Engine& engine) {
     // The catalogue first: a translator replaces its texts before the screen copies them.
     add_catalogue(engine);

@@ -109,4 +109,10 @@ MeshPtr make_sphere_mesh(float radius, int subdivisions, glm::vec4 colour, std::
     return m;
 }
 
+TexturePtr screen_picture(const std::string& name) {
+    TexturePtr t = make_picture(name);
+    if (t) t->mipmaps = false;
+    return t;
+}
+
 }  // namespace sk::content

@@ -63,4 +63,9 @@ void spin_propellers(Object& root, float degrees_per_second);
 // draw it double-sided to see it from inside.
 MeshPtr make_sphere_mesh(float radius, int subdivisions, glm::vec4 colour, std::string name);
 
+// A picture a screen shows at about its own size or larger on the screens the game meets (full
+// screen backgrounds, buttons): smaller copies would hardly ever be sampled, and making them is
+// much of the cost of the screen's first frame on a software renderer. Without them.
+TexturePtr screen_picture(const std::string& name);
+
 }  // namespace sk::content

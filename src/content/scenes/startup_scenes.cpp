@@ -5,6 +5,7 @@
 
 #include "content/art/art.h"
 #include "content/scenes/controls_scene.h"
+#include "content/scenes/scene_kit.h"
 #include "localisation/resolution1.h"
 #include "localisation/rezpoc.h"
 #include "platform/core/engine.h"
@@ -64,7 +65,7 @@ void add_title(Engine& engine, TexturePtr picture) {
 }
 
 void build_launch(Engine& engine) {
-    add_title(engine, make_picture("background_launch"));
+    add_title(engine, screen_picture("background_launch"));
     auto& launch = engine.create("rezpoc").add<localisation::rezpoc>();
     launch.skin = centred_skin("launch", glm::vec4(1.0f));
 }
@@ -72,7 +73,7 @@ void build_launch(Engine& engine) {
 void build_frame_rate_test(Engine& engine) {
     // The same picture as the launch, so that the test passes unnoticed.
     auto& test = engine.create("resolution1").add<localisation::resolution1>();
-    test.poz = make_picture("background_launch");
+    test.poz = screen_picture("background_launch");
     add_title(engine, nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/desktop/desktop_frontend.h"
+#include "platform/desktop/gl_preload.h"
 
 #include <SDL.h>
 
@@ -73,11 +74,19 @@ public:
     }
 
     bool open(const FrontendOptions& options, const DesktopConfig& config, std::string& error) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            error = std::string("cannot start SDL video: ") + SDL_GetError();
+        // SDL's own library loads come first (its events bring up D-Bus); then, while it
+        // connects to the display, the GL driver loads on another thread, as the loader lets
+        // only one library load at a time.
+        if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot start SDL: ") + SDL_GetError();
             return false;
         }
         sdl_ = true;
+        begin_gl_driver_preload();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return false;
+        }
         startup_profile::mark("sdl_video");
         // With no display SDL falls back to drawing off screen: a game nobody can see or stop.
         // Only a caller that asks for that by name gets it.
@@ -380,7 +389,10 @@ private:
 std::unique_ptr<DesktopFrontend> DesktopFrontend::create(Engine& engine, const FrontendOptions& options,
                                                          const DesktopConfig& config, std::string& error) {
     auto f = std::make_unique<SdlFrontend>(engine, options.touch || phone_platform(SDL_GetPlatform()));
-    if (!f->open(options, config, error)) return nullptr;
+    const bool opened = f->open(options, config, error);
+    // The context holds what it uses of the preloaded driver; without a window nothing stays.
+    end_gl_driver_preload();
+    if (!opened) return nullptr;
     return f;
 }
 
