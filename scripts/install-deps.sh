@@ -3,7 +3,7 @@
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config git
 libsdl2-dev libgles-dev libegl-dev libglm-dev libstb-dev libbullet-dev libopenal-dev
-libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libenet-dev
+libsqlite3-dev libcurl4-openssl-dev libcurl4 nlohmann-json3-dev libenet-dev
 libfreetype-dev libharfbuzz-dev libfribidi-dev libunibreak-dev
 fonts-noto-core fonts-noto-cjk fonts-dejavu-core
 libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev

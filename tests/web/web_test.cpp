@@ -1,11 +1,16 @@
 // The web layer against a server of our own on 127.0.0.1: what each kind of reply comes back
-// as, the time limits and the body cap, cancelling, the URL escaping and the JSON reader.
+// as, the time limits and the body cap, cancelling, a libcurl that is missing or loaded only
+// when needed, the URL escaping and the JSON reader.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fake_endpoint.h"
 #include "platform/web/curl_web.h"
@@ -140,6 +145,120 @@ TEST(Web, CallbackMayDropItsOwnHandleAndStartAnother) {
     EXPECT_EQ(replies, 2);
     ASSERT_EQ(server.count(), 2u);
     EXPECT_EQ(server.seen()[1].target, "/two");
+}
+
+// A service whose library cannot be used: not there at all, or a library without curl's
+// functions. Every request fails on the next poll with the reason, like any failed request.
+struct MissingCase {
+    const char* name;
+    const char* library;
+    const char* reason;  // part of the error line after the common start
+};
+
+class MissingLibrary : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingLibrary, FailsEveryRequestOnTheNextPoll) {
+    const MissingCase& c = GetParam();
+    CurlWeb web(test_limits(), c.library);
+    EXPECT_EQ(web.in_flight(), 0u);
+    std::vector<WebReply> got;
+    bool dropped_called = false;
+    WebRequest a = web.get("http://127.0.0.1:1/a", [&](const WebReply& r) { got.push_back(r); });
+    WebRequest b = web.get("http://127.0.0.1:1/b", [&](const WebReply& r) { got.push_back(r); });
+    {
+        WebRequest dropped = web.get("http://127.0.0.1:1/c", [&](const WebReply&) { dropped_called = true; });
+    }
+    EXPECT_TRUE(got.empty()) << "replies come from poll(), never from get()";
+    EXPECT_EQ(web.in_flight(), 3u);
+    web.poll();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_FALSE(dropped_called);
+    EXPECT_EQ(web.in_flight(), 0u);
+    for (const WebReply& r : got) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.body.empty());
+        EXPECT_EQ(r.error.rfind("the web client library (libcurl) cannot be loaded: ", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+    }
+    web.poll();
+    EXPECT_EQ(got.size(), 2u) << "each request is answered once";
+
+    // Later requests, on this service or another, fail the same way.
+    WebRequest later = web.get("http://127.0.0.1:1/d", [&](const WebReply& r) { got.push_back(r); });
+    CurlWeb other(test_limits(), c.library);
+    WebRequest elsewhere = other.get("http://127.0.0.1:1/e", [&](const WebReply& r) { got.push_back(r); });
+    web.poll();
+    other.poll();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[2].error, got[0].error);
+    EXPECT_EQ(got[3].error, got[0].error);
+    EXPECT_EQ(web.in_flight() + other.in_flight(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Web, MissingLibrary,
+    ::testing::Values(MissingCase{"NoSuchFile", "libskelvarion-absent-curl.so.4", "libskelvarion-absent-curl.so.4"},
+                      MissingCase{"NotCurl", "libm.so.6", "undefined symbol: curl_global_init"}),
+    [](const ::testing::TestParamInfo<MissingCase>& i) { return std::string(i.param.name); });
+
+TEST(Web, MissingLibraryIsLoggedOnce) {
+    ::testing::internal::CaptureStderr();
+    {
+        CurlWeb first(test_limits(), "libskelvarion-logged-once.so");
+        CurlWeb second(test_limits(), "libskelvarion-logged-once.so");
+        for (int i = 0; i < 3; ++i) {
+            WebRequest a = first.get("http://127.0.0.1:1/", [](const WebReply&) {});
+            WebRequest b = second.get("http://127.0.0.1:1/", [](const WebReply&) {});
+            first.poll();
+            second.poll();
+        }
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string line = "web: the web client library (libcurl) cannot be loaded";
+    const std::size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+}
+
+// Whether this process holds libcurl, without loading it.
+bool curl_is_loaded() {
+    void* h = dlopen(SK_CURL_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    if (h) dlclose(h);
+    return h != nullptr;
+}
+
+// Runs in a fresh copy of this test binary (which links no libcurl): a service that is made,
+// polled and dropped without a request loads nothing; the first request loads the library.
+void loads_only_on_first_request() {
+    if (curl_is_loaded()) {
+        std::fprintf(stderr, "libcurl is loaded before any service exists\n");
+        std::exit(1);
+    }
+    {
+        CurlWeb web(test_limits());
+        web.poll();
+        if (web.in_flight() != 0) std::exit(2);
+    }
+    if (curl_is_loaded()) {
+        std::fprintf(stderr, "a service without requests loaded libcurl\n");
+        std::exit(3);
+    }
+    CurlWeb web(test_limits());
+    WebRequest r = web.get("http://127.0.0.1:1/", [](const WebReply&) {});
+    if (!curl_is_loaded()) {
+        std::fprintf(stderr, "the first request did not load libcurl\n");
+        std::exit(4);
+    }
+    std::exit(0);
+}
+
+TEST(WebDeathTest, LibraryIsLoadedOnlyByTheFirstRequest) {
+    // "threadsafe" runs the case in a newly started process, not a fork of this one, in which
+    // earlier cases may already have loaded the library.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(loads_only_on_first_request(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Web, OfflineServiceFailsEveryRequestOnTheNextPoll) {

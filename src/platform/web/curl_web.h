@@ -2,6 +2,12 @@
 // (curl_multi_perform) and delivers the finished ones, so the frame loop never blocks on the
 // network. Every request carries a connect and a total time limit, and a reply body above the
 // cap aborts the transfer: past either the request fails.
+//
+// libcurl is not linked: it is loaded on the first request (dlopen), since loading it and the
+// thirty libraries it needs costs every launch several milliseconds before the first frame, and
+// most sessions never make a request. Creating, polling and destroying a service without a
+// request loads nothing. When the library or one of its functions is missing, every request
+// fails on the next poll with the reason, and the game plays on without the web.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -19,7 +25,10 @@ struct WebLimits {
 
 class CurlWeb final : public WebService {
 public:
-    explicit CurlWeb(WebLimits limits = {});
+    // `library` is the file loaded on the first request; empty (what the game passes) names the
+    // built-in libcurl (libcurl.so.4 unless the build sets SK_CURL_LIBRARY). Tests name a
+    // library that cannot be loaded, or one without curl's functions, to see requests fail.
+    explicit CurlWeb(WebLimits limits = {}, std::string library = {});
     ~CurlWeb() override;
     CurlWeb(const CurlWeb&) = delete;
     CurlWeb& operator=(const CurlWeb&) = delete;
@@ -34,6 +43,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     WebLimits limits_;
+    std::string library_;
 };
 
 }  // namespace sk::web
