@@ -114,6 +114,8 @@ TEST_F(GuiTest, GlyphsNewToTheAtlasShowUpInLaterFrames) {
     Image second = draw(kGw, kGh, &fresh);
     EXPECT_GT(lit_extent(second, 100, 10, 180, 40).count, 30);
     EXPECT_GT(renderer.stats().texture_uploads, 0);
+    // Only the rows the new glyphs took were sent: what was there stays as it was.
+    EXPECT_EQ(lit_extent(second, 10, 10, 90, 40).count, lit_extent(first, 10, 10, 90, 40).count);
 }
 
 TEST_F(GuiTest, ElementsDrawInListOrder) {

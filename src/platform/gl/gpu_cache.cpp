@@ -122,6 +122,45 @@ void GpuCache::upload(GpuTexture& slot, const Image& img, std::uint64_t version,
     ++uploads_;
 }
 
+void GpuCache::upload_coverage(GpuTexture& slot, int width, int height, const std::uint8_t* coverage,
+                               std::uint64_t version, int first_row, int last_row) {
+    if (slot.id && slot.version == version && slot.width == width && slot.height == height) return;
+    if (width <= 0 || height <= 0 || !coverage) return;
+    const bool whole = !slot.id || slot.width != width || slot.height != height;
+    if (!slot.id) glGenTextures(1, &slot.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, slot.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (whole) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+        // White, with the coverage as alpha: the shader multiplies by the text colour as it
+        // does for any picture.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else if (last_row > first_row) {
+        first_row = std::clamp(first_row, 0, height);
+        last_row = std::clamp(last_row, first_row, height);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first_row, width, last_row - first_row, GL_RED, GL_UNSIGNED_BYTE,
+                        coverage + static_cast<std::size_t>(first_row) * width);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    slot.version = version;
+    slot.data = coverage;
+    slot.width = width;
+    slot.height = height;
+    slot.wrap = TextureWrap::Clamp;
+    slot.filter = TextureFilter::Linear;
+    slot.mipmaps = false;
+    ++uploads_;
+}
+
 GLint GpuCache::min_filter(TextureFilter filter, bool mips) const {
     if (filter == TextureFilter::Nearest) return GL_NEAREST;
     if (!mips) return GL_LINEAR;

@@ -59,6 +59,11 @@ public:
     // Uploads an image into `slot` (made if needed) when `version` differs from the slot's.
     void upload(GpuTexture& slot, const Image& img, std::uint64_t version, TextureWrap wrap,
                 TextureFilter filter, bool mipmaps);
+    // Uploads one byte a pixel of coverage (row 0 the bottom row) into `slot`, shown as white
+    // with the coverage as alpha, linear and clamped. A slot of the same size that holds
+    // `since_version` gets only rows [first_row, last_row); otherwise the whole picture goes.
+    void upload_coverage(GpuTexture& slot, int width, int height, const std::uint8_t* coverage,
+                         std::uint64_t version, int first_row, int last_row);
     GLuint white() const { return white_; }
     // Blending between mip levels costs a second lookup per sample; only the higher quality
     // levels pay for it. Changes every cached texture at once.

@@ -238,8 +238,11 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
             pages_.resize(static_cast<std::size_t>(atlas.page_count()));
         for (int p = 0; p < atlas.page_count(); ++p) {
             const text::AtlasPage& page = atlas.page(p);
-            cache_->upload(pages_[static_cast<std::size_t>(p)], page.image, page.version, TextureWrap::Clamp,
-                           TextureFilter::Linear, false);
+            GpuTexture& slot = pages_[static_cast<std::size_t>(p)];
+            if (slot.id && slot.version == page.version) continue;
+            int first = 0, last = page.height;
+            if (slot.id) page.rows_since(slot.version, first, last);
+            cache_->upload_coverage(slot, page.width, page.height, page.coverage.data(), page.version, first, last);
         }
     }
     if (batches_.empty()) return;

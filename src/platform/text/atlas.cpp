@@ -21,17 +21,24 @@ std::uint64_t key_of(int font, std::uint32_t glyph, int size) {
 
 int round_up4(int v) { return (v + 3) & ~3; }
 
-// A blank page: white, fully transparent, so that bilinear sampling next to a glyph blends
-// towards white rather than towards black.
-Image blank_page(int w, int h) {
-    Image img(w, h);
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
-        img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
-    }
-    return img;
+// A blank page: no coverage anywhere, every row as new as the page.
+void blank_page(AtlasPage& page, int w, int h) {
+    page.width = w;
+    page.height = h;
+    page.coverage.assign(static_cast<std::size_t>(w) * h, 0);
+    page.row_version.assign(static_cast<std::size_t>(h), page.version);
 }
 
 }  // namespace
+
+void AtlasPage::rows_since(std::uint64_t since, int& first, int& last) const {
+    first = last = 0;
+    for (int r = 0; r < height; ++r) {
+        if (row_version[static_cast<std::size_t>(r)] <= since) continue;
+        if (first == last) first = r;
+        last = r + 1;
+    }
+}
 
 GlyphAtlas::GlyphAtlas(const FontSet& fonts, int page_size)
     : fonts_(fonts), page_size_(std::clamp(page_size, 64, 8192)) {}
@@ -45,8 +52,8 @@ const AtlasGlyph& GlyphAtlas::glyph(int font, std::uint32_t glyph_id, int pixel_
 void GlyphAtlas::clear() {
     glyphs_.clear();
     for (PageSlot& slot : pages_) {
-        slot.page.image = blank_page(page_size_, page_size_);
         ++slot.page.version;
+        blank_page(slot.page, page_size_, page_size_);
         slot.shelves.clear();
         slot.top = 0;
         slot.single = false;
@@ -57,9 +64,9 @@ GlyphAtlas::Cell GlyphAtlas::allocate(int w, int h) {
     // Too big for a shared page: a page of its own.
     if (w > page_size_ || h > page_size_) {
         PageSlot slot;
-        slot.page.image = blank_page(round_up4(w), round_up4(h));
+        blank_page(slot.page, round_up4(w), round_up4(h));
         slot.single = true;
-        slot.top = slot.page.image.height;
+        slot.top = slot.page.height;
         pages_.push_back(std::move(slot));
         return {static_cast<int>(pages_.size()) - 1, 0, 0};
     }
@@ -97,7 +104,7 @@ GlyphAtlas::Cell GlyphAtlas::allocate(int w, int h) {
     }
     if (page < 0) {
         PageSlot slot;
-        slot.page.image = blank_page(page_size_, page_size_);
+        blank_page(slot.page, page_size_, page_size_);
         pages_.push_back(std::move(slot));
         page = static_cast<int>(pages_.size()) - 1;
     }
@@ -128,21 +135,20 @@ AtlasGlyph GlyphAtlas::rasterise(int font, std::uint32_t glyph_id, int pixel_siz
 
     const Cell cell = allocate(w + 2 * kPad, h + 2 * kPad);
     PageSlot& slot = pages_[cell.page];
-    Image& img = slot.page.image;
+    AtlasPage& img = slot.page;
     const int x0 = cell.x + kPad;
-    const int y0 = cell.y + kPad;  // bottom row of the bitmap in the image
+    const int y0 = cell.y + kPad;  // bottom row of the bitmap in the page
+    ++img.version;
     for (int r = 0; r < h; ++r) {
-        // FreeType's rows run top-down; the image's run bottom-up.
+        // FreeType's rows run top-down; the page's run bottom-up.
         const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
-        std::uint8_t* dst = img.at(x0, y0 + h - 1 - r);
+        const int row = y0 + h - 1 - r;
+        std::uint8_t* dst = img.coverage.data() + static_cast<std::size_t>(row) * img.width + x0;
         for (int c = 0; c < w; ++c) {
-            const std::uint8_t a = bm.pixel_mode == FT_PIXEL_MODE_GRAY
-                                       ? src[c]
-                                       : ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0);
-            dst[c * 4 + 3] = a;
+            dst[c] = bm.pixel_mode == FT_PIXEL_MODE_GRAY ? src[c] : ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0);
         }
+        img.row_version[static_cast<std::size_t>(row)] = img.version;
     }
-    ++slot.page.version;
 
     g.page = cell.page;
     g.width = w;

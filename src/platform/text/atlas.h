@@ -1,19 +1,20 @@
 // Rasterised glyphs packed into texture pages. The renderer uploads each page as a texture and
 // draws text as quads cut out of the pages (see text_system.h for the quads).
 //
-// Pages are sk::Image pictures, RGBA8, white in RGB and the glyph's coverage in alpha, so a
-// renderer tints text by multiplying with the text colour and needs no special shader. As with
-// every Image, row 0 is the bottom row: texture coordinate v = 0 is row 0.
+// A page holds one byte of glyph coverage per pixel (a quarter of an RGBA picture's memory); a
+// renderer shows it as white with that coverage as alpha (GLES 3 swizzles a one-channel texture
+// so), and tints text by multiplying with the text colour. Row 0 is the bottom row, as in every
+// Image: texture coordinate v = 0 is row 0.
 //
-// A page's `version` starts at 1 and grows whenever glyphs are drawn into it; a renderer keeps
-// the version it uploaded per page and uploads again when they differ. Pages are only ever added
-// (clear() wipes them in place), so page indices stay valid.
+// A page's `version` starts at 1 and grows whenever glyphs are drawn into it, and every row
+// records the version that last wrote it; a renderer keeps the version it uploaded per page and,
+// when they differ, sends only the rows written since. Pages are only ever added (clear() wipes
+// them in place), so page indices stay valid.
 #pragma once
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/image.h"
 #include "platform/text/font_set.h"
 
 namespace sk::text {
@@ -30,8 +31,14 @@ struct AtlasGlyph {
 };
 
 struct AtlasPage {
-    Image image;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> coverage;     // width * height bytes, row 0 the bottom row
+    std::vector<std::uint64_t> row_version; // per row: the version that last wrote it
     std::uint64_t version = 1;
+
+    std::uint8_t at(int x, int y) const { return coverage[static_cast<std::size_t>(y) * width + x]; }
+    // The rows written after version `since`: [first, last); first == last when none.
+    void rows_since(std::uint64_t since, int& first, int& last) const;
 };
 
 class GlyphAtlas {

@@ -7,7 +7,7 @@
 //     text.quads(label.text, size, label.rect, label.style.alignment, label.style.word_wrap,
 //                label.style.bold, quads);
 //     for (int p = 0; p < text.atlas().page_count(); ++p)     // upload changed pages
-//         if (text.atlas().page(p).version != uploaded[p]) upload(p, text.atlas().page(p).image);
+//         if (text.atlas().page(p).version != uploaded[p]) upload(p, text.atlas().page(p));
 //     for (const auto& q : quads) draw(q.rect, q.page, q.u0, q.v0, q.u1, q.v1, colour);
 //
 // Upload after the quads are made: making them is what draws new glyphs into the pages.
