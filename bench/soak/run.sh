@@ -9,17 +9,21 @@
 # of live objects. It fails when the game did not exit 0, a sanitizer reported anything, the
 # store fails its integrity check, no match was played, or (in a run of 10 minutes or more) the
 # resident memory of the last tenth of play is more than 10 % above that of the first tenth.
-# Usage: bench/soak/run.sh [-s SECONDS] [-k] [BUILD_DIR]   (default 3600 s, build-asan)
+# Usage: bench/soak/run.sh [-s SECONDS] [-k] [-w] [BUILD_DIR]   (default 3600 s, build-asan)
 #   -k keeps the work folder (samples, status lines, stderr, store) and prints where it is.
+#   -w plays in a 1280x720 window instead (needs a display: run it under xvfb-run), so that the
+#      renderer's and the driver's memory are measured too.
 set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 SECONDS_WANTED=3600
 KEEP=0
-while getopts s:k opt; do
+WINDOW=0
+while getopts s:kw opt; do
   case $opt in
     s) SECONDS_WANTED=$OPTARG ;;
     k) KEEP=1 ;;
-    *) echo "usage: $0 [-s SECONDS] [-k] [BUILD_DIR]" >&2; exit 2 ;;
+    w) WINDOW=1 ;;
+    *) echo "usage: $0 [-s SECONDS] [-k] [-w] [BUILD_DIR]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -48,7 +52,14 @@ printf '{"frame":30,"tap":[%d,%d]}\n{"frame":75,"tap":[%d,%d]}\n{"frame":89}\n' 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:quarantine_size_mb=32}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-"$BIN" --headless --autopilot --no-ads --seed 5 --store "$DIR/s.db" --scene ranks \
+if [ "$WINDOW" = 1 ]; then
+  [ -n "${DISPLAY:-}" ] || { echo "soak: -w needs a display (run it under xvfb-run)" >&2; exit 2; }
+  MODE="--windowed ${W}x${H}"
+else
+  MODE=--headless
+fi
+# shellcheck disable=SC2086
+"$BIN" $MODE --autopilot --no-ads --seed 5 --store "$DIR/s.db" --scene ranks \
   --set tutorial=1 --set solo=1 --input-script "$DIR/taps.jsonl" --loop-script \
   --frames 1000000000000 > "$DIR/out" 2> "$DIR/err" &
 PID=$!
@@ -112,7 +123,7 @@ awk '{ for (k = 1; k <= NF; k++) { split($k, kv, "="); v[kv[1]] = kv[2] }
      END { printf "objects_min=%d objects_max=%d match_objects_min=%d match_objects_max=%d status_lines=%d\n",
                   lo, hi, mlo, mhi, seen }' "$DIR/status" > "$DIR/objects"
 
-echo "soak: $ELAPSED s wall, build $(basename "$BUILD"), game still running at the end: $([ $ALIVE = 1 ] && echo yes || echo no)"
+echo "soak: $ELAPSED s wall, build $(basename "$BUILD"), $([ $WINDOW = 1 ] && echo "in a ${W}x${H} window" || echo headless), game still running at the end: $([ $ALIVE = 1 ] && echo yes || echo no)"
 echo "game: exit=$RC frames=${FRAMES:-?} game_seconds=${GAME_S:-?} game_hours=$(awk -v s="${GAME_S:-0}" 'BEGIN { printf "%.2f", s / 3600 }') frame_hours=$(awk -v f="${FRAMES:-0}" 'BEGIN { printf "%.2f", f / 216000 }') matches=$MATCHES rank=${RANK:-0}"
 echo "sanitizer_errors=$ERRORS store_integrity=$INTEGRITY"
 echo "memory: $(cat "$DIR/memory")"
