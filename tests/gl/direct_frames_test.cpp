@@ -50,18 +50,8 @@ protected:
 
     // Two overlapping coloured rectangles, the second half see-through.
     void menu() {
-        auto solid = [&](glm::vec4 c, Rect r) {
-            Image img(1, 1);
-            img.set_pixel(0, 0, c);
-            auto t = make_texture("solid", img);
-            textures.push_back(t);
-            GuiElement e;
-            e.kind = GuiKind::Texture;
-            e.texture = t;
-            e.rect = r;
-            return e;
-        };
-        list.gui = {solid({1, 0, 0, 1}, {10, 10, 80, 50}), solid({0, 0, 1, 0.5f}, {50, 30, 80, 50})};
+        list.gui = {solid_element({1, 0, 0, 1}, {10, 10, 80, 50}, textures),
+                    solid_element({0, 0, 1, 0.5f}, {50, 30, 80, 50}, textures)};
     }
     void world() {
         list.cameras = {camera_at({0, 0, -3}, kAspect, {0.1f, 0.2f, 0.3f, 1})};

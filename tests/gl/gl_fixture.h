@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -90,6 +91,18 @@ inline bool near(glm::ivec4 a, glm::ivec4 b, int tol = 2) {
 
 inline glm::ivec4 rgb255(glm::vec4 c) {
     return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255)), 255};
+}
+
+// A GUI picture of one colour covering `r`; `keep` holds its texture for as long as it is drawn.
+inline GuiElement solid_element(glm::vec4 colour, Rect r, std::vector<TexturePtr>& keep) {
+    Image img(1, 1);
+    img.set_pixel(0, 0, colour);
+    keep.push_back(make_texture("solid", img));
+    GuiElement e;
+    e.kind = GuiKind::Texture;
+    e.texture = keep.back();
+    e.rect = r;
+    return e;
 }
 
 constexpr int kW = 160, kH = 90;  // the default target: small, so tests stay fast

@@ -119,19 +119,8 @@ TEST_F(GuiTest, GlyphsNewToTheAtlasShowUpInLaterFrames) {
 }
 
 TEST_F(GuiTest, ElementsDrawInListOrder) {
-    auto solid = [&](glm::vec4 c) {
-        Image img(1, 1);
-        img.set_pixel(0, 0, c);
-        auto t = make_texture("solid", img);
-        textures.push_back(t);
-        GuiElement e;
-        e.kind = GuiKind::Texture;
-        e.texture = t;
-        return e;
-    };
-    GuiElement red = solid({1, 0, 0, 1}), blue = solid({0, 0, 1, 1});
-    red.rect = {20, 20, 100, 50};
-    blue.rect = {60, 30, 100, 50};
+    GuiElement red = solid_element({1, 0, 0, 1}, {20, 20, 100, 50}, textures);
+    GuiElement blue = solid_element({0, 0, 1, 1}, {60, 30, 100, 50}, textures);
     list.gui = {red, blue};
     EXPECT_TRUE(near(gui_pixel(paint(), 90, 50), {0, 0, 255, 255}));
     list.gui = {blue, red};
