@@ -26,12 +26,12 @@ protected:
 
 // The glyph's bitmap read back from its page: rows top-down as on screen.
 std::vector<std::vector<int>> bitmap(const GlyphAtlas& atlas, const AtlasGlyph& g) {
-    const Image& img = atlas.page(g.page).image;
+    const CoverageImage& img = atlas.page(g.page).image;
     const int x0 = static_cast<int>(std::lround(g.u0 * static_cast<float>(img.width)));
     const int top = static_cast<int>(std::lround(g.v0 * static_cast<float>(img.height)));
     std::vector<std::vector<int>> rows(static_cast<std::size_t>(g.height));
     for (int r = 0; r < g.height; ++r) {
-        for (int c = 0; c < g.width; ++c) rows[r].push_back(img.at(x0 + c, top - 1 - r)[3]);
+        for (int c = 0; c < g.width; ++c) rows[r].push_back(img.at(x0 + c, top - 1 - r));
     }
     return rows;
 }
@@ -42,7 +42,7 @@ int sum(const std::vector<int>& v) {
     return s;
 }
 
-TEST_F(AtlasTest, AGlyphLeavesWhiteCoverageInItsRectangleOnly) {
+TEST_F(AtlasTest, AGlyphLeavesCoverageInItsRectangleOnly) {
     GlyphAtlas atlas(shared_fonts());
     const Glyph a = shaped("A");
     const AtlasGlyph& g = atlas.glyph(a.font, a.glyph, 48);
@@ -50,16 +50,15 @@ TEST_F(AtlasTest, AGlyphLeavesWhiteCoverageInItsRectangleOnly) {
     EXPECT_GT(g.width, 20);
     EXPECT_GT(g.height, 25);
     EXPECT_LT(g.offset_y, -25);  // the bitmap's top is well above the baseline
-    const Image& img = atlas.page(g.page).image;
+    const CoverageImage& img = atlas.page(g.page).image;
     int inside = 0, outside = 0;
     const int x0 = static_cast<int>(std::lround(g.u0 * img.width));
     const int y0 = static_cast<int>(std::lround(g.v1 * img.height));
     for (int y = 0; y < img.height; ++y) {
         for (int x = 0; x < img.width; ++x) {
-            const std::uint8_t* p = img.at(x, y);
-            EXPECT_EQ(p[0] & p[1] & p[2], 255) << "RGB is white everywhere";
+            const int p = img.at(x, y);
             const bool in = x >= x0 && x < x0 + g.width && y >= y0 && y < y0 + g.height;
-            (in ? inside : outside) += p[3];
+            (in ? inside : outside) += p;
         }
     }
     EXPECT_GT(inside, 255 * 100);
@@ -129,7 +128,7 @@ TEST_P(AtlasSizes, LatinAndChineseGlyphsScaleWithTheSize) {
         const Glyph s = shaped(ch);
         const AtlasGlyph& g = atlas.glyph(s.font, s.glyph, size);
         ASSERT_GE(g.page, 0) << ch << " at " << size;
-        const Image& img = atlas.page(g.page).image;
+        const CoverageImage& img = atlas.page(g.page).image;
         EXPECT_GE(g.height, size * 45 / 100) << ch;
         EXPECT_LE(g.height, size * 115 / 100 + 2) << ch;
         EXPECT_LE(g.width, size * 115 / 100 + 2) << ch;
@@ -151,7 +150,7 @@ struct Box {
 };
 
 Box box_of(const GlyphAtlas& atlas, const AtlasGlyph& g) {
-    const Image& img = atlas.page(g.page).image;
+    const CoverageImage& img = atlas.page(g.page).image;
     return {g.page, static_cast<int>(std::lround(g.u0 * img.width)),
             static_cast<int>(std::lround(g.v1 * img.height)), g.width, g.height};
 }
@@ -172,7 +171,7 @@ TEST_F(AtlasTest, AFullPageOpensANewOneAndGlyphsNeverOverlap) {
     EXPECT_GT(atlas.page_count(), 2);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const Box& a = boxes[i];
-        const Image& img = atlas.page(a.page).image;
+        const CoverageImage& img = atlas.page(a.page).image;
         EXPECT_EQ(img.width, 128);
         EXPECT_GE(a.x, 1);
         EXPECT_GE(a.y, 1);
@@ -195,7 +194,7 @@ TEST_F(AtlasTest, AGlyphTooBigForAPageGetsAPageOfItsOwn) {
     atlas.glyph(small.font, small.glyph, 20);
     const AtlasGlyph& g = atlas.glyph(big.font, big.glyph, 360);
     ASSERT_GE(g.page, 1);
-    const Image& img = atlas.page(g.page).image;
+    const CoverageImage& img = atlas.page(g.page).image;
     EXPECT_GE(img.width, g.width);
     EXPECT_GE(img.height, g.height);
     EXPECT_GT(g.width, 128);
@@ -214,8 +213,8 @@ TEST_F(AtlasTest, ClearWipesThePagesAndBumpsTheirVersions) {
     ASSERT_EQ(atlas.page_count(), 1);
     EXPECT_GT(atlas.page(0).version, v);
     int coverage = 0;
-    const Image& img = atlas.page(0).image;
-    for (std::size_t i = 3; i < img.rgba.size(); i += 4) coverage += img.rgba[i];
+    const CoverageImage& img = atlas.page(0).image;
+    for (std::uint8_t c : img.coverage) coverage += c;
     EXPECT_EQ(coverage, 0);
     EXPECT_GE(atlas.glyph(a.font, a.glyph, 40).page, 0);
 }

@@ -144,7 +144,7 @@ TEST_F(QuadsTest, QuadsPointAtTheAtlasPixelsOfTheirGlyphs) {
         for (const TextQuad& quad : q) {
             ASSERT_GE(quad.page, 0);
             ASSERT_LT(quad.page, text.atlas().page_count());
-            const Image& img = text.atlas().page(quad.page).image;
+            const CoverageImage& img = text.atlas().page(quad.page).image;
             EXPECT_NEAR((quad.u1 - quad.u0) * img.width, quad.rect.w, 0.01) << s.language;
             EXPECT_NEAR((quad.v0 - quad.v1) * img.height, quad.rect.h, 0.01) << s.language;
             // The centre texel of the quad's area belongs to the glyph's box; somewhere in the
@@ -154,7 +154,7 @@ TEST_F(QuadsTest, QuadsPointAtTheAtlasPixelsOfTheirGlyphs) {
             int coverage = 0;
             for (int y = y0; y < y0 + static_cast<int>(quad.rect.h); ++y) {
                 for (int x = x0; x < x0 + static_cast<int>(quad.rect.w); ++x) {
-                    coverage += img.at(x, y)[3];
+                    coverage += img.at(x, y);
                 }
             }
             EXPECT_GT(coverage, 0) << s.language;

@@ -122,6 +122,42 @@ void GpuCache::upload(GpuTexture& slot, const Image& img, std::uint64_t version,
     ++uploads_;
 }
 
+void GpuCache::upload_coverage(GpuTexture& slot, int w, int h, const std::uint8_t* data, std::uint64_t version) {
+    if (slot.id && slot.version == version && slot.data == data && slot.width == w && slot.height == h) return;
+    if (!slot.id) glGenTextures(1, &slot.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, slot.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (w <= 0 || h <= 0 || !data) {
+        const std::uint8_t none = 0;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &none);
+        w = h = 1;
+    } else if (slot.width == w && slot.height == h && slot.version != 0) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE, data);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, data);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Read as (1, 1, 1, coverage): what a white RGBA picture with that alpha would give.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    slot.version = version;
+    slot.data = data;
+    slot.width = w;
+    slot.height = h;
+    slot.wrap = TextureWrap::Clamp;
+    slot.filter = TextureFilter::Linear;
+    slot.mipmaps = false;
+    ++uploads_;
+}
+
 GLint GpuCache::min_filter(TextureFilter filter, bool mips) const {
     if (filter == TextureFilter::Nearest) return GL_NEAREST;
     if (!mips) return GL_LINEAR;

@@ -59,6 +59,10 @@ public:
     // Uploads an image into `slot` (made if needed) when `version` differs from the slot's.
     void upload(GpuTexture& slot, const Image& img, std::uint64_t version, TextureWrap wrap,
                 TextureFilter filter, bool mipmaps);
+    // Uploads one byte a pixel (w x h, rows bottom-up) into `slot` as a texture that reads as
+    // white with that byte in alpha, when `version` differs from the slot's. Linear, clamped,
+    // no mip levels: for pictures drawn at their own size, such as glyph pages.
+    void upload_coverage(GpuTexture& slot, int w, int h, const std::uint8_t* data, std::uint64_t version);
     GLuint white() const { return white_; }
     // Blending between mip levels costs a second lookup per sample; only the higher quality
     // levels pay for it. Changes every cached texture at once.

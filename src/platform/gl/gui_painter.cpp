@@ -238,8 +238,8 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
             pages_.resize(static_cast<std::size_t>(atlas.page_count()));
         for (int p = 0; p < atlas.page_count(); ++p) {
             const text::AtlasPage& page = atlas.page(p);
-            cache_->upload(pages_[static_cast<std::size_t>(p)], page.image, page.version, TextureWrap::Clamp,
-                           TextureFilter::Linear, false);
+            cache_->upload_coverage(pages_[static_cast<std::size_t>(p)], page.image.width, page.image.height,
+                                    page.image.coverage.data(), page.version);
         }
     }
     if (batches_.empty()) return;

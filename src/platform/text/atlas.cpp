@@ -21,15 +21,9 @@ std::uint64_t key_of(int font, std::uint32_t glyph, int size) {
 
 int round_up4(int v) { return (v + 3) & ~3; }
 
-// A blank page: white, fully transparent, so that bilinear sampling next to a glyph blends
+// A blank page: no coverage anywhere. Drawn as white, bilinear sampling next to a glyph blends
 // towards white rather than towards black.
-Image blank_page(int w, int h) {
-    Image img(w, h);
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
-        img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
-    }
-    return img;
-}
+CoverageImage blank_page(int w, int h) { return CoverageImage(w, h); }
 
 }  // namespace
 
@@ -128,7 +122,7 @@ AtlasGlyph GlyphAtlas::rasterise(int font, std::uint32_t glyph_id, int pixel_siz
 
     const Cell cell = allocate(w + 2 * kPad, h + 2 * kPad);
     PageSlot& slot = pages_[cell.page];
-    Image& img = slot.page.image;
+    CoverageImage& img = slot.page.image;
     const int x0 = cell.x + kPad;
     const int y0 = cell.y + kPad;  // bottom row of the bitmap in the image
     for (int r = 0; r < h; ++r) {
@@ -139,7 +133,7 @@ AtlasGlyph GlyphAtlas::rasterise(int font, std::uint32_t glyph_id, int pixel_siz
             const std::uint8_t a = bm.pixel_mode == FT_PIXEL_MODE_GRAY
                                        ? src[c]
                                        : ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0);
-            dst[c * 4 + 3] = a;
+            dst[c] = a;
         }
     }
     ++slot.page.version;

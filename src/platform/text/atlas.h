@@ -1,9 +1,11 @@
 // Rasterised glyphs packed into texture pages. The renderer uploads each page as a texture and
 // draws text as quads cut out of the pages (see text_system.h for the quads).
 //
-// Pages are sk::Image pictures, RGBA8, white in RGB and the glyph's coverage in alpha, so a
-// renderer tints text by multiplying with the text colour and needs no special shader. As with
-// every Image, row 0 is the bottom row: texture coordinate v = 0 is row 0.
+// Pages hold one byte a pixel, the glyphs' coverage: a renderer draws them as white with that
+// coverage in alpha (a single-channel texture read as (1, 1, 1, coverage)), so that it tints text
+// by multiplying with the text colour and needs no special shader. A quarter of the memory of
+// white RGBA pages, on the CPU and on the GPU. As in an Image, row 0 is the bottom row: texture
+// coordinate v = 0 is row 0.
 //
 // A page's `version` starts at 1 and grows whenever glyphs are drawn into it; a renderer keeps
 // the version it uploaded per page and uploads again when they differ. Pages are only ever added
@@ -29,8 +31,20 @@ struct AtlasGlyph {
     float u1 = 0, v1 = 0; // and of its bottom-right corner (v0 > v1: row 0 is at the bottom)
 };
 
+// One byte a pixel, row-major, row 0 the bottom row.
+struct CoverageImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;
+
+    CoverageImage() = default;
+    CoverageImage(int w, int h) : width(w), height(h), coverage(static_cast<std::size_t>(w) * h, 0) {}
+    std::uint8_t* at(int x, int y) { return &coverage[static_cast<std::size_t>(y) * width + x]; }
+    std::uint8_t at(int x, int y) const { return coverage[static_cast<std::size_t>(y) * width + x]; }
+};
+
 struct AtlasPage {
-    Image image;
+    CoverageImage image;
     std::uint64_t version = 1;
 };
 
