@@ -140,6 +140,9 @@ struct Renderer::Impl {
     int msaa_w = 0, msaa_h = 0, msaa_samples = 0;
     int max_samples = 0;
     GLuint present_fbo = 0;
+    bool direct_allowed = false;  // set_direct()
+    bool direct = false;          // the last frame went into present_fbo
+    int last_w = 0, last_h = 0;   // the last frame's size
     GLuint empty_vao = 0;
 
     GpuCache cache;
@@ -321,6 +324,7 @@ struct Renderer::Impl {
     }
 
     void ensure_target(int w, int h, bool depth);
+    void release_targets();
     GLuint ensure_msaa(int w, int h, int samples);
     GpuTerrain& terrain_of(const Heightfield& f);
     void draw_camera(const DrawList& list, const DrawCamera& c, int rw, int rh);
@@ -425,6 +429,22 @@ void Renderer::Impl::ensure_target(int w, int h, bool depth) {
         first_error = GL_INVALID_FRAMEBUFFER_OPERATION;
         first_error_where = "render target incomplete";
     }
+    bound_tex.fill(0xFFFFFFFFu);
+}
+
+// Frames that go straight to the window need neither target: their memory goes back.
+void Renderer::Impl::release_targets() {
+    if (!fbo && !msaa_fbo) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &color_tex);
+    glDeleteRenderbuffers(1, &depth_rb);
+    glDeleteFramebuffers(1, &msaa_fbo);
+    glDeleteRenderbuffers(1, &msaa_color);
+    glDeleteRenderbuffers(1, &msaa_depth);
+    fbo = color_tex = depth_rb = msaa_fbo = msaa_color = msaa_depth = 0;
+    target_w = target_h = msaa_w = msaa_h = msaa_samples = 0;
+    depth_attached = false;
     bound_tex.fill(0xFFFFFFFFu);
 }
 
@@ -613,12 +633,21 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     m.quality = list.quality_level;
     render_w = std::max(render_w, 1);
     render_h = std::max(render_h, 1);
+    m.last_w = render_w;
+    m.last_h = render_h;
     m.reset_state_filters();
     const std::uint64_t uploads_before = m.cache.uploads();
     m.cache.set_trilinear(m.quality >= 3);
-    m.ensure_target(render_w, render_h, !list.cameras.empty());
     // Quality 4 smooths edges with 2 samples a pixel, 5 and up with 4.
-    const GLuint draw_fbo = m.ensure_msaa(render_w, render_h, m.quality >= 5 ? 4 : m.quality == 4 ? 2 : 0);
+    const int samples = m.quality >= 5 ? 4 : m.quality == 4 ? 2 : 0;
+    m.direct = m.direct_allowed && std::min(samples, m.max_samples) <= 1;
+    GLuint draw_fbo = m.present_fbo;
+    if (m.direct) {
+        m.release_targets();
+    } else {
+        m.ensure_target(render_w, render_h, !list.cameras.empty());
+        draw_fbo = m.ensure_msaa(render_w, render_h, samples);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo);
     glFrontFace(GL_CW);  // left-handed content: clockwise triangles face the viewer
     glCullFace(GL_BACK);
@@ -651,7 +680,7 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     m.check("gui");
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (draw_fbo != m.fbo) {
+    if (!m.direct && draw_fbo != m.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.fbo);
         glBlitFramebuffer(0, 0, render_w, render_h, 0, 0, render_w, render_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -984,7 +1013,7 @@ void Renderer::Impl::sweep() {
 
 void Renderer::present(int window_w, int window_h) {
     Impl& m = *impl_;
-    if (!m.fbo) return;
+    if (m.direct || !m.fbo) return;  // a direct frame is in the present framebuffer already
     glBindFramebuffer(GL_FRAMEBUFFER, m.present_fbo);
     glViewport(0, 0, std::max(window_w, 1), std::max(window_h, 1));
     glDisable(GL_SCISSOR_TEST);
@@ -1009,14 +1038,16 @@ void Renderer::present(int window_w, int window_h) {
 }
 
 void Renderer::set_present_framebuffer(std::uint32_t framebuffer) { impl_->present_fbo = framebuffer; }
+void Renderer::set_direct(bool on) { impl_->direct_allowed = on; }
+bool Renderer::direct() const { return impl_->direct; }
 
 bool Renderer::read_pixels(Image& out) const {
     const Impl& m = *impl_;
-    if (!m.fbo) return false;
-    out = Image(m.target_w, m.target_h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    if (!m.direct && !m.fbo) return false;
+    out = m.direct ? Image(m.last_w, m.last_h) : Image(m.target_w, m.target_h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.direct ? m.present_fbo : m.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, m.target_w, m.target_h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR;
 }

@@ -60,7 +60,17 @@ public:
     // (tests, an offscreen capture) can point it at its own framebuffer object.
     void set_present_framebuffer(std::uint32_t framebuffer);
 
-    // The last rendered frame of the off-screen target, row 0 at the bottom.
+    // Frames may go straight into the present framebuffer instead of the off-screen target:
+    // then render() draws there, present() has nothing left to do, and the off-screen target's
+    // colour and depth (16 MB at 1920 x 1080) are freed. Only for a present framebuffer of the
+    // render size with a depth buffer of its own; the levels that smooth edges with several
+    // samples a pixel keep the off-screen targets. Off by default.
+    void set_direct(bool on);
+    // Whether the last frame went straight into the present framebuffer.
+    bool direct() const;
+
+    // The last rendered frame, row 0 at the bottom: of the off-screen target, or of the present
+    // framebuffer after a direct frame (as long as nothing has drawn there or swapped it since).
     bool read_pixels(Image& out) const;
 
     const FrameStats& stats() const { return stats_; }
