@@ -920,7 +920,7 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     const std::uint32_t mask = c.culling_mask;
     for (const DrawMesh& d : list.meshes) {
         if (!d.mesh || !d.material || !(mask & (1u << (d.layer & 31u)))) continue;
-        if (d.mesh->indices.empty() || d.mesh->vertices.empty()) continue;
+        if (d.mesh->index_count() == 0 || d.mesh->vertex_count() == 0) continue;
         const Mesh& mesh = *d.mesh;
         const glm::mat4 mvp = view_proj * d.model;
         if (mesh.bounds_min != mesh.bounds_max && outside_frustum(mvp, mesh.bounds_min, mesh.bounds_max)) continue;
