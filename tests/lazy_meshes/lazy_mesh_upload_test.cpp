@@ -79,3 +79,34 @@ TEST_F(LazyMeshUpload, DrawnFromTheGpuCopyAfterItsCpuCopyWent) {
 
 }  // namespace
 }  // namespace sk::gl::testing
+
+namespace sk::gl::testing {
+namespace {
+
+// At a change of scene the last scene's GPU copies go at once, not seconds later: what the new
+// scene's first frame does not draw is dropped, what it draws stays.
+TEST_F(LazyMeshUpload, ANewSceneDropsTheLastScenesGpuCopiesAtItsFirstFrame) {
+    MeshPtr hall = cube_mesh(1.0f), shared = quad_mesh(0.5f);
+    list.cameras.push_back(camera_at({0, 0, -3}, kAspect, kBackground));
+    auto mat = make_material("m", ShaderKind::Unlit, {1, 1, 1, 1});
+    list.scene = 1;
+    add_mesh(hall, mat, at({-0.5f, 0, 0}));
+    add_mesh(shared, mat, at({0.5f, 0, 0}));
+    draw();
+    draw();
+    EXPECT_EQ(renderer.stats().cached_meshes, 2);
+
+    list.meshes = {DrawMesh{shared.get(), mat.get(), at({0.5f, 0, 0}), 0}};
+    draw();  // the same scene, a frame without the hall: it stays for now
+    EXPECT_EQ(renderer.stats().cached_meshes, 2);
+    list.scene = 2;
+    MeshPtr arena = cube_mesh(0.7f);
+    add_mesh(arena, mat, at({0, 0.5f, 0}));
+    draw();
+    EXPECT_EQ(renderer.stats().cached_meshes, 2) << "the hall went; the shared quad and the arena stay";
+    const Image img = draw();
+    EXPECT_FALSE(near(pixel(img, kW / 2 + kW / 12, kH / 2), rgb255(kBackground))) << "the shared quad still shows";
+}
+
+}  // namespace
+}  // namespace sk::gl::testing

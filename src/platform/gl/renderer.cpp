@@ -159,6 +159,7 @@ struct Renderer::Impl {
     std::size_t ribbon_capacity = 0;
 
     std::uint64_t frame = 0;
+    std::uint64_t scene = 0;  // the DrawList::scene of the last frame
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     float clock_seconds = 0.0f;
 
@@ -334,7 +335,7 @@ struct Renderer::Impl {
     void build_sprites(const DrawList& list, std::uint32_t mask);
     void upload_ribbon();
     void draw_item(const DrawItem& it);
-    void sweep();
+    void sweep(bool new_scene);
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->stats = &stats_; }
@@ -688,7 +689,9 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
         m.check("resolve");
     }
     stats_.texture_uploads = static_cast<int>(m.cache.uploads() - uploads_before);
-    m.sweep();
+    const bool new_scene = list.scene != 0 && list.scene != m.scene;
+    m.scene = list.scene;
+    m.sweep(new_scene);
     stats_.cached_textures = static_cast<int>(m.cache.texture_count());
     stats_.cached_meshes = static_cast<int>(m.cache.mesh_count());
 }
@@ -996,13 +999,15 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     set_blend(0);
 }
 
-void Renderer::Impl::sweep() {
-    // Every couple of seconds, drop GPU copies nobody has drawn for a while.
-    if (frame % 120 != 0) return;
-    constexpr std::uint64_t kIdleFrames = 300;
-    cache.sweep(frame, kIdleFrames);
+void Renderer::Impl::sweep(bool new_scene) {
+    // Every couple of seconds, drop GPU copies nobody has drawn for a while. The first frame of
+    // another scene drops at once what it did not draw: the last scene's things, which would
+    // otherwise stay for seconds on top of the new scene's.
+    if (frame % 120 != 0 && !new_scene) return;
+    const std::uint64_t idle = new_scene ? 0 : 300;
+    cache.sweep(frame, idle);
     for (auto it = terrains.begin(); it != terrains.end();) {
-        if (frame - it->second.last_used > kIdleFrames) {
+        if (frame - it->second.last_used > idle) {
             release_terrain(it->second);
             it = terrains.erase(it);
         } else {
