@@ -39,6 +39,7 @@ void global_init() {
 }  // namespace
 
 struct CurlWeb::Impl {
+    bool started = false;  // libcurl set up (at the first request)
     CURLM* multi = nullptr;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
     // Replies of requests that could not even start, delivered on the next poll like the rest.
@@ -51,10 +52,9 @@ struct CurlWeb::Impl {
     }
 };
 
-CurlWeb::CurlWeb(WebLimits limits) : impl_(std::make_unique<Impl>()), limits_(limits) {
-    global_init();
-    impl_->multi = curl_multi_init();
-}
+// libcurl (and the TLS library under it) starts with the first request: a run that never
+// goes to the web spends neither the time nor the memory.
+CurlWeb::CurlWeb(WebLimits limits) : impl_(std::make_unique<Impl>()), limits_(limits) {}
 
 CurlWeb::~CurlWeb() {
     for (auto& [easy, t] : impl_->transfers) {
@@ -70,6 +70,11 @@ WebRequest CurlWeb::get(const std::string& url, WebCallback done) {
     auto t = std::make_unique<Transfer>();
     t->owner = state;
     t->cap = limits_.max_body_bytes;
+    if (!impl_->started) {
+        impl_->started = true;
+        global_init();
+        impl_->multi = curl_multi_init();
+    }
     CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
     if (!easy) {
         WebReply r;
