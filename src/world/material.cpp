@@ -84,15 +84,36 @@ void material::generate() {
         mapa1->release_pixels();
         if (MaterialPtr m = renderer_material()) m->set_texture(kControl, splat);
     }
-    if (mapa) {
-        const int w = mapa->width(), h = mapa->height();
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) {
-                glm::vec4 p = mapa->get_pixel(c, r);
-                mapa->set_pixel(c, r, {p.r - kDarken, p.g - kDarken, p.b - kDarken, 1.0f});
-            }
+    if (mapa && mapa->reloadable()) {
+        // The darkened picture is made from the picture whenever its pixels are needed (the
+        // upload, a fresh renderer), so that neither stays in memory once the GPU holds it.
+        const TexturePtr picture = mapa;
+        TexturePtr darker = make_lazy_texture(picture->name, picture->width(), picture->height(), [picture] {
+            Image img = picture->image();
+            picture->release_pixels();
+            darken(img);
+            return img;
+        });
+        darker->wrap = picture->wrap;
+        darker->filter = picture->filter;
+        darker->mipmaps = picture->mipmaps;
+        mapa = darker;
+        if (MaterialPtr m = renderer_material()) {
+            m->set_texture(kFourth, mapa);
+            m->set_texture(kSpecular, mapa);
+        }
+    } else if (mapa) {
+        darken(mapa->edit_image());
         mapa->apply();
     }
+}
+
+void material::darken(Image& img) {
+    for (int r = 0; r < img.height; ++r)
+        for (int c = 0; c < img.width; ++c) {
+            glm::vec4 p = img.get_pixel(c, r);
+            img.set_pixel(c, r, {p.r - kDarken, p.g - kDarken, p.b - kDarken, 1.0f});
+        }
 }
 
 }  // namespace sk::world

@@ -43,6 +43,8 @@ public:
     MaterialPtr renderer_material() const;
     // The control pixel for one picture pixel, as red, green, blue, alpha weights.
     static glm::vec4 control_for(glm::vec4 picture);
+    // The fourth layer's look: every colour channel lowered by kDarken, opaque.
+    static void darken(Image& img);
 
 private:
     void generate();

@@ -63,7 +63,7 @@ TEST_F(SoundCache, WhatOneLaunchStoresTheNextReadsBackSampleForSample) {
             EXPECT_EQ(c->name, std::string(name));
             EXPECT_EQ(c->channels, made->channels);
             EXPECT_EQ(c->sample_rate, made->sample_rate);
-            EXPECT_EQ(c->samples, made->samples) << name;
+            EXPECT_EQ(c->pcm(), made->samples) << name;
         }
         EXPECT_EQ(fs::last_write_time(file(name)), written) << "a good file is read, not written again";
     }
@@ -102,7 +102,7 @@ TEST_P(DamagedSoundCache, IsSynthesisedAgainAndMended) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->channels, made->channels);
     EXPECT_EQ(again->sample_rate, made->sample_rate);
-    EXPECT_EQ(again->samples, made->samples);
+    EXPECT_EQ(again->pcm(), made->samples);
     if (fs::is_regular_file(path)) {
         EXPECT_EQ(read_all(path), good) << "the damaged file is replaced by a whole one";
     }

@@ -134,7 +134,7 @@ TEST(SoundCatalogue, CachedSoundIsMadeOnceAndShared) {
     const AudioClipPtr b = cached_sound(std::string("cli") + "ck");
     ASSERT_TRUE(a);
     EXPECT_EQ(a, b);
-    EXPECT_TRUE(a->samples == clips().at("click")->samples);
+    EXPECT_TRUE(a->pcm() == clips().at("click")->samples);
 }
 
 // The motor is pitched with the plane's speed, so it must have a clear pitch of its own (an

@@ -92,6 +92,29 @@ TEST_F(GuiTest, LabelDrawsInsideItsRectAndNothingPastItsClip) {
     EXPECT_GT(lit_extent(paint(), 80, 20, kGw, 50).count, 0);
 }
 
+// Glyph pages hold coverage alone; drawn, they read as white with that coverage in alpha: text
+// is its colour where a glyph covers the pixel, the background between glyphs, and a blend of
+// the two at the edges (towards white ink, never towards black).
+TEST_F(GuiTest, TextBlendsItsColourOverWhatIsBehindIt) {
+    list.cameras.push_back(camera_at({0, 0, 0}, float(kGw) / float(kGh), {0, 0, 1, 1}));  // blue behind
+    list.gui.push_back(label("Hello world, quietly", {10, 10, 180, 40}, 24));
+    Image img = paint();
+    int yellow = 0, blue = 0, edge = 0, wrong = 0;
+    for (int y = 10; y < 50; ++y)
+        for (int x = 10; x < 190; ++x) {
+            const glm::ivec4 p = gui_pixel(img, x, y);
+            // a * (1, 1, 0) + (1 - a) * (0, 0, 1): red and green together, blue what is left.
+            if (std::abs(p.r - p.g) > 2 || std::abs(p.r + p.b - 255) > 3) ++wrong;
+            if (p.r > 250) ++yellow;
+            else if (p.b > 250) ++blue;
+            else ++edge;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels that are not a blend of the text colour and the background";
+    EXPECT_GT(yellow, 80) << "glyph cores in the text colour";
+    EXPECT_GT(edge, 80) << "smooth glyph edges";
+    EXPECT_GT(blue, yellow) << "the background shows between and around the glyphs";
+}
+
 TEST_F(GuiTest, DefaultFontSizeIsAFortiethOfTheHeight) {
     GuiElement e = label("Height", {10, 10, 180, 80}, 0);
     list.gui.push_back(e);

@@ -86,6 +86,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"Huge", Reply::Huge, false, -1, "larger than 65536 bytes"}),
     [](const ::testing::TestParamInfo<ReplyCase>& i) { return std::string(i.param.name); });
 
+// The web layer starts libcurl with its first request: a service that is only polled (a run
+// that never goes to the web) does nothing and ends cleanly, and one that was idle a while
+// answers its first request as a fresh one does.
+TEST(Web, AServiceIdleUntilItsFirstRequestStillAnswersIt) {
+    {
+        CurlWeb idle(test_limits());
+        for (int i = 0; i < 5; ++i) idle.poll();
+    }
+    FakeEndpoint server;
+    CurlWeb web(test_limits());
+    for (int i = 0; i < 5; ++i) web.poll();
+    auto got = fetch(web, server.base() + "/x");
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->ok) << got->error;
+    EXPECT_EQ(got->status, 200);
+    auto again = fetch(web, server.base() + "/y");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->ok) << again->error;
+}
+
 TEST(Web, RefusedConnectionFailsWithoutStatus) {
     int port = 0;
     {

@@ -174,6 +174,34 @@ TEST_F(Terrain, EverySceneVisitDarkensFromTheSameFourthLayer) {
     }
 }
 
+// A fourth layer that can read its pixels again (the map's cached picture) is darkened as the
+// pixels are read: the same picture, with no copy kept in memory once it has been handed over,
+// and the map's own picture never touched.
+TEST_F(Terrain, AReloadableFourthLayerIsDarkenedAsItIsReadAndKeptNowhere) {
+    int reads = 0;
+    TexturePtr fourth = make_lazy_texture("fourth", 2, 2, [&reads] {
+        ++reads;
+        Image img(2, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) img.set_pixel(x, y, {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 128 / 255.0f});
+        return img;
+    });
+    fourth->wrap = TextureWrap::Clamp;
+    build(2, filled("picture", 4, 4, {0, 0, 0, 255}), [&](material& c) { c.mapa = fourth; });
+    run_until(engine.time().now + 3.0);
+    ASSERT_EQ(m->b, 1);
+    EXPECT_EQ(drawn()->get_texture("_Splat3"), m->mapa);
+    EXPECT_EQ(drawn()->get_texture("_Specular"), m->mapa);
+    EXPECT_EQ(m->mapa->wrap, TextureWrap::Clamp);
+    EXPECT_FALSE(m->mapa->resident()) << "nothing read yet: a renderer reads it when it draws it";
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(bytes_at(*m->mapa, x, y), (Bytes{136, 36, 0, 255}));
+    EXPECT_TRUE(m->mapa->release_pixels()) << "and it can let them go, to be made again";
+    EXPECT_EQ(bytes_at(*m->mapa, 1, 1), (Bytes{136, 36, 0, 255}));
+    EXPECT_EQ(bytes_at(*fourth, 0, 0), (Bytes{200, 100, 50, 128})) << "the map's picture stays as it was";
+    EXPECT_GE(reads, 2);
+}
+
 TEST_F(Terrain, KeepingTheMaterialChangesNeitherGrassNorControlAndNeverDarkens) {
     build(2, filled("picture", 4, 4, {0, 255, 0, 255}), [](material& c) { c.a = 1; });
     run_until(6.0);

@@ -240,6 +240,18 @@ std::optional<Heightfield> decode_heightfield(std::span<const unsigned char> fil
 
 namespace {
 
+// Reads exactly n bytes (false at an early end or an error).
+bool read_fd(int fd, void* into, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, static_cast<char*>(into) + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        got += std::size_t(r);
+    }
+    return true;
+}
+
 // a: sample rate, b: channels; whole frames of 16-bit samples, at most an hour of them.
 bool clip_fits(const Header& h, std::uint32_t seed) {
     if (h.kind != kClip || h.seed != seed) return false;
@@ -262,39 +274,49 @@ std::optional<AudioClip> decode_clip(std::span<const unsigned char> file, std::u
     return clip;
 }
 
+namespace {
+
+// Opens the clip file of `key` and reads and checks its header; -1 when there is none that fits.
+int open_clip(std::string_view key, std::uint32_t seed, Header& h) {
+    std::string path = file_for(key, seed);
+    if (path.empty()) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= off_t(sizeof h) && read_fd(fd, &h, sizeof h) &&
+        std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == std::uint32_t(kContentVersion) &&
+        h.payload <= kMaxPayload && h.payload == std::uint64_t(st.st_size) - sizeof h && clip_fits(h, seed))
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
 // The samples are read straight into the clip, not into a copy of the file first: the music
 // is 4 MB, and a second copy of it while a match loads would only raise the peak.
 std::optional<AudioClip> load_clip(std::string_view key, std::uint32_t seed) {
-    std::string path = file_for(key, seed);
-    if (path.empty()) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    auto read_all = [fd](void* into, std::size_t n) {
-        std::size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::read(fd, static_cast<char*>(into) + got, n - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
-            got += std::size_t(r);
-        }
-        return true;
-    };
-    std::optional<AudioClip> out;
-    struct stat st {};
     Header h{};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= off_t(sizeof h) && read_all(&h, sizeof h) &&
-        std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == std::uint32_t(kContentVersion) &&
-        h.payload <= kMaxPayload && h.payload == std::uint64_t(st.st_size) - sizeof h && clip_fits(h, seed)) {
-        AudioClip clip;
-        clip.sample_rate = int(h.a);
-        clip.channels = int(h.b);
-        clip.samples.resize(std::size_t(h.payload) / sizeof(std::int16_t));
-        if (read_all(clip.samples.data(), std::size_t(h.payload)) &&
-            checksum(clip.samples.data(), std::size_t(h.payload)) == h.checksum)
-            out = std::move(clip);
-    }
+    const int fd = open_clip(key, seed, h);
+    if (fd < 0) return std::nullopt;
+    std::optional<AudioClip> out;
+    AudioClip clip;
+    clip.sample_rate = int(h.a);
+    clip.channels = int(h.b);
+    clip.samples.resize(std::size_t(h.payload) / sizeof(std::int16_t));
+    if (read_fd(fd, clip.samples.data(), std::size_t(h.payload)) &&
+        checksum(clip.samples.data(), std::size_t(h.payload)) == h.checksum)
+        out = std::move(clip);
     ::close(fd);
     return out;
+}
+
+std::optional<ClipShape> clip_shape(std::string_view key, std::uint32_t seed) {
+    Header h{};
+    const int fd = open_clip(key, seed, h);
+    if (fd < 0) return std::nullopt;
+    ::close(fd);
+    return ClipShape{int(h.a), int(h.b), std::size_t(h.payload) / (std::size_t(h.b) * sizeof(std::int16_t))};
 }
 
 void store_clip(std::string_view key, std::uint32_t seed, const AudioClip& clip) {

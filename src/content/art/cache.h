@@ -29,6 +29,13 @@ void store_heightfield(std::string_view key, std::uint32_t seed, const Heightfie
 // Synthesised sounds: 16-bit samples, 1 or 2 channels.
 std::optional<AudioClip> load_clip(std::string_view key, std::uint32_t seed);
 void store_clip(std::string_view key, std::uint32_t seed, const AudioClip& clip);
+// What a stored clip holds, from its header alone (its samples are checked when they are read).
+struct ClipShape {
+    int sample_rate = 0;
+    int channels = 0;
+    std::size_t frames = 0;
+};
+std::optional<ClipShape> clip_shape(std::string_view key, std::uint32_t seed);
 
 // The checks and decoding of a whole cache file's bytes, as the loaders use them (fuzzed).
 std::optional<Image> decode_image(std::span<const unsigned char> file, std::uint32_t seed);

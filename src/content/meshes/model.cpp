@@ -98,6 +98,17 @@ ModelPtr make_model(std::string_view name) {
     for (const auto& [n, build] : registry()) {
         if (n != name) continue;
         auto model = std::make_shared<const Model>(build());
+        // The parts' triangles can be built again from the recipe: a renderer that holds them
+        // on the GPU lets the CPU copies go, and a part asked for its geometry later (a fresh
+        // renderer, a collider) gets the same triangles back.
+        for (std::size_t i = 0; i < model->parts.size(); ++i) {
+            model->parts[i].mesh->set_source([recipe = build, i](std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+                Model again = recipe();
+                if (i >= again.parts.size()) return;
+                vertices = std::move(again.parts[i].mesh->vertices);
+                indices = std::move(again.parts[i].mesh->indices);
+            });
+        }
         cache.emplace(n, model);
         return model;
     }

@@ -447,7 +447,7 @@ Image plane_portrait(int index) {
     Vec3 lo(1e9f), hi(-1e9f);
     for (const ModelPart& part : model->parts) {
         const glm::mat4 m = view * model->part_to_model(part);
-        const Mesh& mesh = *part.mesh;
+        const Mesh& mesh = part.mesh->geometry();
         for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
             Tri t;
             for (int j = 0; j < 3; ++j) {

@@ -379,12 +379,22 @@ AudioClipPtr stored_sound(std::string_view name) {
     const Entry* e = find(name);
     if (!e) return nullptr;
     // The music takes a second and 34 MB of scratch to synthesise; read back from the disk
-    // cache it takes its own 4 MB and a few milliseconds.
+    // cache it takes its own 4 MB and a few milliseconds. Only the file's header is read here:
+    // the samples come when a sound device first asks for them (a silent run never does), and
+    // may go again once the device holds them.
     const std::string key = "snd_" + std::string(name);
-    if (auto hit = cache::load_clip(key, kDefaultSeed)) {
-        auto clip = std::make_shared<AudioClip>(std::move(*hit));
-        clip->name = std::string(name);
-        return clip;
+    if (auto shape = cache::clip_shape(key, kDefaultSeed)) {
+        const int rate = shape->sample_rate, channels = shape->channels;
+        return make_lazy_clip(std::string(name), rate, channels, shape->frames, [key, e, rate, channels] {
+            if (auto hit = cache::load_clip(key, kDefaultSeed); hit && hit->sample_rate == rate && hit->channels == channels)
+                return std::move(hit->samples);
+            // Gone or damaged since its header was read: made again, as on a first launch.
+            AudioClipPtr made = e->make();
+            if (!made) return std::vector<std::int16_t>();
+            cache::store_clip(key, kDefaultSeed, *made);
+            if (made->sample_rate != rate || made->channels != channels) return std::vector<std::int16_t>();
+            return std::move(made->samples);
+        });
     }
     AudioClipPtr clip = e->make();
     if (clip) cache::store_clip(key, kDefaultSeed, *clip);

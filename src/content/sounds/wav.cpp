@@ -25,7 +25,8 @@ void put_tag(std::vector<std::uint8_t>& out, const char* tag) {
 std::vector<std::uint8_t> encode_wav(const AudioClip& clip) {
     const std::uint32_t channels = std::uint32_t(clip.channels > 0 ? clip.channels : 1);
     const std::uint32_t rate = std::uint32_t(clip.sample_rate > 0 ? clip.sample_rate : 44100);
-    const std::uint32_t data_bytes = std::uint32_t(clip.samples.size() * 2);
+    const std::vector<std::int16_t>& pcm = clip.pcm();
+    const std::uint32_t data_bytes = std::uint32_t(pcm.size() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + data_bytes);
     put_tag(out, "RIFF");
@@ -41,7 +42,7 @@ std::vector<std::uint8_t> encode_wav(const AudioClip& clip) {
     put16(out, 16);
     put_tag(out, "data");
     put32(out, data_bytes);
-    for (std::int16_t s : clip.samples) put16(out, std::uint16_t(s));
+    for (std::int16_t s : pcm) put16(out, std::uint16_t(s));
     return out;
 }
 

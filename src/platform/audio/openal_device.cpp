@@ -80,7 +80,7 @@ struct OpenALDevice::Impl {
     // address to a new clip before update() frees the old buffer, so the entry is checked
     // against the clip itself, not just its address.
     ALuint buffer_for(const AudioClipPtr& clip) {
-        if (!clip || clip->samples.empty() || clip->sample_rate <= 0) return 0;
+        if (!clip || clip->frame_count() == 0 || clip->sample_rate <= 0) return 0;
         if (clip->channels != 1 && clip->channels != 2) return 0;
         auto it = buffers.find(clip.get());
         if (it != buffers.end()) {
@@ -92,14 +92,22 @@ struct OpenALDevice::Impl {
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
         if (alGetError() != AL_NO_ERROR) return 0;
-        const std::size_t frames = clip->samples.size() / std::size_t(clip->channels);
-        alBufferData(buffer, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->samples.data(),
+        const std::vector<std::int16_t>& pcm = clip->pcm();
+        const std::size_t frames = pcm.size() / std::size_t(clip->channels);
+        if (frames == 0) {  // the source had nothing after all
+            alDeleteBuffers(1, &buffer);
+            return 0;
+        }
+        alBufferData(buffer, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
                      ALsizei(frames * std::size_t(clip->channels) * sizeof(std::int16_t)), clip->sample_rate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             return 0;
         }
         buffers.emplace(clip.get(), CachedBuffer{clip, buffer});
+        // OpenAL keeps a copy of its own: a clip that can read its samples again (when the
+        // buffer is freed and the clip plays once more) does not keep a second one.
+        clip->release_samples();
         return buffer;
     }
 

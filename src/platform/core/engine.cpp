@@ -76,6 +76,7 @@ void Engine::start_scene(const std::string& name) {
     // takes back no progress older than the scene on screen.
     store_->sync();
     scene_name_ = name;
+    ++scene_serial_;
     render_settings_ = RenderSettings{};
     gui_->reset_focus();  // a new screen: its own first button takes a shown focus
     SceneBuilder builder = it->second;  // the builder may register more scenes

@@ -147,6 +147,9 @@ public:
     // Requested during a frame; happens after it.
     void load_scene(std::string_view name);
     const std::string& scene_name() const { return scene_name_; }
+    // Grows with every scene started (the same scene again included): what a back-end keeps
+    // for one scene's sake can go when it changes.
+    std::uint64_t scene_serial() const { return scene_serial_; }
     // A load named a scene nobody registered: the runner ends and reports the name.
     const std::string& missing_scene() const { return missing_scene_; }
 
@@ -244,6 +247,7 @@ private:
     std::unordered_map<std::string, SceneBuilder> scenes_;
     std::unordered_map<std::string, TemplateInfo> templates_;
     std::string scene_name_;
+    std::uint64_t scene_serial_ = 0;
     std::string pending_scene_;
     bool scene_pending_ = false;
     std::string missing_scene_;

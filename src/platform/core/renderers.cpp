@@ -77,6 +77,7 @@ Camera* main_camera(Engine& engine) {
 
 void collect_draw_list(Engine& engine, DrawList& out) {
     out.clear();
+    out.scene = engine.scene_serial();
     const RenderSettings& rs = engine.render_settings();
     out.environment.sky = rs.skybox.get();
     out.environment.fog = rs.fog;

@@ -111,8 +111,9 @@ public:
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        // The renderer draws into its own target with its own depth; the window only shows it.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        // A window with a depth buffer of its own lets the renderer draw frames of the window's
+        // size straight into it, with no off-screen copy of the picture (8 MB at 1920 x 1080).
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
         // ALLOW_HIGHDPI: on a HiDPI display the drawable has the real pixels, which the game
         // renders at; without it the system would stretch a low-resolution picture.
@@ -138,6 +139,10 @@ public:
         // Full screen is the desktop's own mode: no mode switch, and Alt+Tab stays quick.
         if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) {  // no such visual: without depth, the renderer keeps its own target
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+            window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        }
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
@@ -151,6 +156,8 @@ public:
             error = std::string("cannot use the OpenGL ES context: ") + SDL_GetError();
             return false;
         }
+        int depth_bits = 0;
+        window_depth_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth_bits) == 0 && depth_bits >= 16;
         startup_profile::mark("gl_context");
         // Adaptive vsync where the driver has it, plain vsync otherwise.
         if (config.vsync) {
@@ -239,10 +246,11 @@ public:
         int rw = std::clamp(s.width, 1, 16384), rh = std::clamp(s.height, 1, 16384);
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(window_, &dw, &dh);
-        // Menus draw straight into the window, unless this frame's pixels will be read after
-        // the swap (F12 pressed in this frame's poll, or a screenshot when the run ends).
+        // Frames of the window's size go straight into it (the window has its own depth buffer
+        // for those with a camera), unless this frame's pixels will be read after the swap (F12
+        // pressed in this frame's poll, or a screenshot when the run ends).
         if (keep_frames_ || shot_requested_) renderer_->set_direct_frames(0, 0);
-        else renderer_->set_direct_frames(dw, dh);
+        else renderer_->set_direct_frames(dw, dh, window_depth_);
         renderer_->render(list_, rw, rh, text_.get());
         if (!first_rendered_) startup_profile::mark("first_render");
         first_rendered_ = true;
@@ -259,6 +267,13 @@ public:
 
     bool screenshot(const std::string& path) override {
         Image img;
+        if (renderer_->last_frame_direct()) {
+            // Frames to be read are kept off the window (see present()); should one have gone
+            // there anyway, its buffers have been swapped since: it is drawn once more off-screen.
+            const Screen& s = engine_.screen();
+            renderer_->set_direct_frames(0, 0);
+            renderer_->render(list_, std::clamp(s.width, 1, 16384), std::clamp(s.height, 1, 16384), text_.get());
+        }
         if (!renderer_->read_pixels(img)) return false;
         // The target's alpha is whatever blending left there; a picture of the screen is opaque.
         for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
@@ -379,6 +394,7 @@ private:
     bool shot_requested_ = false;
     bool first_rendered_ = false;
     bool keep_frames_ = false;
+    bool window_depth_ = false;  // the window has a depth buffer: frames with a camera go straight in
     bool cursor_locked_ = false;
     bool fullscreen_ = false;
     int windowed_w_ = kDefaultWindowW, windowed_h_ = kDefaultWindowH;  // window units, out of full screen

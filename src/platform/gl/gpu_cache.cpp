@@ -199,9 +199,15 @@ GLuint GpuCache::texture(const Texture& t, std::uint64_t frame) {
 GpuMesh& GpuCache::mesh(const Mesh& m, std::uint64_t frame) {
     GpuMesh& g = meshes_[&m];
     g.last_used = frame;
-    if (g.vao && g.version == m.version && g.data == m.vertices.data() && g.vertex_count == m.vertices.size() &&
-        g.index_count == static_cast<GLsizei>(m.indices.size()))
+    // Geometry that went back to its source after the upload: the GPU copy is current while the
+    // version holds, and asking for the geometry would only make it again.
+    if (g.vao && !m.resident() && g.reloadable && g.version == m.version && g.vertex_count == m.vertex_count() &&
+        g.index_count == static_cast<GLsizei>(m.index_count()))
         return g;
+    if (g.vao && m.resident() && g.version == m.version && g.data == m.vertices.data() &&
+        g.vertex_count == m.vertices.size() && g.index_count == static_cast<GLsizei>(m.indices.size()))
+        return g;
+    m.geometry();
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -221,6 +227,9 @@ GpuMesh& GpuCache::mesh(const Mesh& m, std::uint64_t frame) {
     g.data = m.vertices.data();
     g.vertex_count = m.vertices.size();
     g.index_count = static_cast<GLsizei>(m.indices.size());
+    // The GPU holds the triangles now; a mesh that can make them again does not keep a second
+    // copy in memory.
+    g.reloadable = m.release_geometry();
     return g;
 }
 

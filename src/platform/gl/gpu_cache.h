@@ -33,6 +33,7 @@ struct GpuMesh {
     std::uint64_t version = 0;
     const void* data = nullptr;  // the vertex storage it was made from (a new mesh at an old address differs)
     std::size_t vertex_count = 0;
+    bool reloadable = false;  // the mesh let its geometry go after this upload
     std::uint64_t last_used = 0;
 };
 

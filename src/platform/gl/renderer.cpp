@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cmath>
 #include <unordered_map>
@@ -67,12 +69,26 @@ constexpr int kTerrainLods = 4;
 
 struct TerrainChunk {
     glm::vec3 lo, hi;  // object-space bounds (skirts included)
+    GLuint vao = 0;    // the chunk's own vertices, with the shared index lists of its shape
     std::array<GLsizei, kTerrainLods> first{};  // index offsets (in indices) per detail level
     std::array<GLsizei, kTerrainLods> count{};
 };
 
+// A terrain vertex: the ground has no vertex colours (white, as a constant attribute) and its
+// normals need no float's range; 28 bytes where a mesh vertex takes 48.
+struct TerrainVertex {
+    glm::vec3 position;
+    std::array<std::int16_t, 4> normal;  // signed normalised x, y, z (w pads)
+    glm::vec2 uv;
+};
+static_assert(sizeof(TerrainVertex) == 28, "terrain vertex layout is tightly packed");
+
+// Every chunk keeps its own block of vertices (its grid, then a lowered copy of each edge for
+// the skirts), so that chunks of one shape share their triangle lists: 16-bit indices into the
+// block, drawn through the chunk's VAO. A 513-sample field takes 9 MB this way, where one
+// shared grid with 32-bit indices per chunk took 25 MB.
 struct GpuTerrain {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint vbo = 0, ibo = 0;
     std::uint64_t version = 0;
     const void* data = nullptr;  // the samples it was built from (a new field at an old address differs)
     int resolution = 0;
@@ -80,6 +96,14 @@ struct GpuTerrain {
     std::vector<TerrainChunk> chunks;
     std::uint64_t last_used = 0;
 };
+
+void release_terrain(GpuTerrain& t) {
+    for (TerrainChunk& c : t.chunks) glDeleteVertexArrays(1, &c.vao);
+    t.chunks.clear();
+    glDeleteBuffers(1, &t.vbo);
+    glDeleteBuffers(1, &t.ibo);
+    t.vbo = t.ibo = 0;
+}
 
 // One thing to draw for one camera.
 struct DrawItem {
@@ -118,9 +142,10 @@ struct Renderer::Impl {
     int max_samples = 0;
     GLuint present_fbo = 0;
     GLuint empty_vao = 0;
-    // A frame with no camera at the present framebuffer's own size goes straight into it (see
-    // set_direct_frames); the off-screen target then waits, and goes after a while unused.
+    // Frames of the present framebuffer's own size go straight into it (see set_direct_frames);
+    // the off-screen target then waits, and goes after a while unused.
     int direct_w = 0, direct_h = 0;
+    bool direct_depth = false;
     bool last_direct = false;
     std::uint64_t target_used = 0;
 
@@ -145,6 +170,7 @@ struct Renderer::Impl {
     std::size_t ribbon_capacity = 0;
 
     std::uint64_t frame = 0;
+    std::uint64_t scene = 0;  // the DrawList::scene of the last frame
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     float clock_seconds = 0.0f;
 
@@ -321,7 +347,7 @@ struct Renderer::Impl {
     void build_sprites(const DrawList& list, std::uint32_t mask);
     void upload_ribbon();
     void draw_item(const DrawItem& it);
-    void sweep();
+    void sweep(bool new_scene);
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->stats = &stats_; }
@@ -331,11 +357,7 @@ Renderer::~Renderer() {
     if (!m.initialised) return;  // never initialised: there may be no context at all
     for (auto& p : m.programs)
         if (p.id) glDeleteProgram(p.id);
-    for (auto& [f, t] : m.terrains) {
-        glDeleteVertexArrays(1, &t.vao);
-        glDeleteBuffers(1, &t.vbo);
-        glDeleteBuffers(1, &t.ibo);
-    }
+    for (auto& [f, t] : m.terrains) release_terrain(t);
     m.cache.release();
     m.gui.release();
     glDeleteVertexArrays(1, &m.ribbon_vao);
@@ -487,107 +509,147 @@ GLuint Renderer::Impl::ensure_msaa(int w, int h, int samples) {
 GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
     GpuTerrain& t = terrains[&f];
     t.last_used = frame;
-    if (t.vao && t.version == f.version && t.data == f.samples.data() && t.resolution == f.resolution &&
+    if (t.vbo && t.version == f.version && t.data == f.samples.data() && t.resolution == f.resolution &&
         t.size == f.size && t.height == f.height)
         return t;
-    if (!t.vao) {
-        glGenVertexArrays(1, &t.vao);
-        glGenBuffers(1, &t.vbo);
-        glGenBuffers(1, &t.ibo);
-    }
+    release_terrain(t);
     t.version = f.version;
     t.data = f.samples.data();
     t.resolution = f.resolution;
     t.size = f.size;
     t.height = f.height;
-    t.chunks.clear();
     const int n = f.resolution;
     if (n < 2 || f.samples.size() < static_cast<std::size_t>(n) * n) return t;
+    glGenBuffers(1, &t.vbo);
+    glGenBuffers(1, &t.ibo);
     const float sp = f.spacing();
     const float inv = 1.0f / float(n - 1);
-    std::vector<GpuVertex> verts(static_cast<std::size_t>(n) * n);
     auto h = [&](int x, int z) {
         x = std::clamp(x, 0, n - 1);
         z = std::clamp(z, 0, n - 1);
         return f.samples[static_cast<std::size_t>(z) * n + x] * f.height;
     };
-    for (int z = 0; z < n; ++z) {
-        for (int x = 0; x < n; ++x) {
-            GpuVertex& v = verts[static_cast<std::size_t>(z) * n + x];
-            v.position = {float(x) * sp, h(x, z), float(z) * sp};
-            glm::vec3 nrm(h(x - 1, z) - h(x + 1, z), 2.0f * sp, h(x, z - 1) - h(x, z + 1));
-            v.normal = glm::normalize(nrm);
-            v.uv = {float(x) * inv, float(z) * inv};
-            v.color = glm::vec4(1.0f);
-        }
-    }
-    std::vector<std::uint32_t> idx;
     const int quads = n - 1;
-    auto at = [&](int xx, int zz) { return static_cast<std::uint32_t>(zz * n + xx); };
+    const int per_side = (quads + kChunkQuads - 1) / kChunkQuads;
+    // A chunk of w x h quads: its grid, then the lowered copies of its four edges.
+    auto block_size = [](int w, int hq) { return (w + 1) * (hq + 1) + 2 * (w + 1) + 2 * (hq + 1); };
+    std::size_t total = 0;
+    for (int cz = 0; cz < quads; cz += kChunkQuads)
+        for (int cx = 0; cx < quads; cx += kChunkQuads)
+            total += static_cast<std::size_t>(block_size(std::min(kChunkQuads, quads - cx), std::min(kChunkQuads, quads - cz)));
+    glBindBuffer(GL_ARRAY_BUFFER, t.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(TerrainVertex)), nullptr, GL_STATIC_DRAW);
+
+    // The triangle lists of one chunk shape (its size and the sides that touch another chunk),
+    // every detail level, made the first time a chunk of that shape comes up.
+    struct Shape {
+        std::array<GLsizei, kTerrainLods> first{}, count{};
+    };
+    std::unordered_map<int, Shape> shapes;
+    std::vector<std::uint16_t> idx;
+    auto shape_of = [&](int w, int hq, int sides) -> const Shape& {
+        const int key = (w * 1024 + hq) * 16 + sides;
+        auto [it, fresh] = shapes.try_emplace(key);
+        if (!fresh) return it->second;
+        const int row = w + 1, grid = row * (hq + 1);
+        // Where the lowered copies of each edge start: x = 0, x = w (both along z), z = 0,
+        // z = h (both along x).
+        const int skirt_at[4] = {grid, grid + (hq + 1), grid + 2 * (hq + 1), grid + 2 * (hq + 1) + row};
+        auto at = [&](int x, int z) { return static_cast<std::uint16_t>(z * row + x); };
+        for (int lod = 0; lod < kTerrainLods; ++lod) {
+            const int step = 1 << lod;
+            const auto l = static_cast<std::size_t>(lod);
+            it->second.first[l] = static_cast<GLsizei>(idx.size());
+            for (int z = 0; z < hq; z += step) {
+                for (int x = 0; x < w; x += step) {
+                    const int xb = std::min(x + step, w), zb = std::min(z + step, hq);
+                    // Clockwise seen from above in a left-handed frame: front faces up.
+                    idx.insert(idx.end(), {at(x, z), at(x, zb), at(xb, z), at(xb, z), at(x, zb), at(xb, zb)});
+                }
+            }
+            // Skirts on the sides that touch another chunk, seen from either side.
+            auto side = [&](int s, int ax, int az, int dx, int dz, int length) {
+                for (int i = 0; i < length; i += step) {
+                    const int j = std::min(i + step, length);
+                    const std::uint16_t g0 = at(ax + dx * i, az + dz * i), g1 = at(ax + dx * j, az + dz * j);
+                    const auto l0 = static_cast<std::uint16_t>(skirt_at[s] + i);
+                    const auto l1 = static_cast<std::uint16_t>(skirt_at[s] + j);
+                    idx.insert(idx.end(), {g0, g1, l1, g0, l1, l0, g0, l1, g1, g0, l0, l1});
+                }
+            };
+            if (sides & 1) side(0, 0, 0, 0, 1, hq);
+            if (sides & 2) side(1, w, 0, 0, 1, hq);
+            if (sides & 4) side(2, 0, 0, 1, 0, w);
+            if (sides & 8) side(3, 0, hq, 1, 0, w);
+            it->second.count[l] = static_cast<GLsizei>(idx.size()) - it->second.first[l];
+        }
+        return it->second;
+    };
+
+    std::vector<TerrainVertex> block;  // one chunk's vertices at a time: the GL holds the rest
+    t.chunks.reserve(static_cast<std::size_t>(per_side) * static_cast<std::size_t>(per_side));
+    std::size_t base = 0;
     for (int cz = 0; cz < quads; cz += kChunkQuads) {
         for (int cx = 0; cx < quads; cx += kChunkQuads) {
             TerrainChunk c;
             const int x1 = std::min(cx + kChunkQuads, quads), z1 = std::min(cz + kChunkQuads, quads);
+            const int w = x1 - cx, hq = z1 - cz;
             float lo = 1e30f, hi = -1e30f;
-            for (int z = cz; z <= z1; ++z)
+            block.clear();
+            for (int z = cz; z <= z1; ++z) {
                 for (int x = cx; x <= x1; ++x) {
-                    lo = std::min(lo, h(x, z));
-                    hi = std::max(hi, h(x, z));
+                    const float y = h(x, z);
+                    lo = std::min(lo, y);
+                    hi = std::max(hi, y);
+                    const glm::vec3 nrm = glm::normalize(glm::vec3(h(x - 1, z) - h(x + 1, z), 2.0f * sp, h(x, z - 1) - h(x, z + 1)));
+                    auto q = [](float v) { return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); };
+                    block.push_back({{float(x) * sp, y, float(z) * sp}, {q(nrm.x), q(nrm.y), q(nrm.z), 0}, {float(x) * inv, float(z) * inv}});
                 }
+            }
             // Neighbours drawn at another detail leave slivers along the shared edge; a skirt
             // hanging from each inner edge of the chunk hides them. The skirt vertices are
             // lowered copies of the edge vertices, with their normals, so lighting matches.
             const float skirt = (hi - lo) * 0.5f + sp * 0.05f;
             lo -= skirt;
-            std::unordered_map<std::uint32_t, std::uint32_t> lowered;
-            auto low = [&](int xx, int zz) {
-                const std::uint32_t g = at(xx, zz);
-                auto [it, fresh] = lowered.try_emplace(g, static_cast<std::uint32_t>(verts.size()));
-                if (fresh) {
-                    GpuVertex v = verts[g];
-                    v.position.y -= skirt;
-                    verts.push_back(v);
-                }
-                return it->second;
+            const int row = w + 1;
+            auto lowered = [&](int lx, int lz) {
+                TerrainVertex v = block[static_cast<std::size_t>(lz * row + lx)];
+                v.position.y -= skirt;
+                block.push_back(v);
             };
+            for (int z = 0; z <= hq; ++z) lowered(0, z);
+            for (int z = 0; z <= hq; ++z) lowered(w, z);
+            for (int x = 0; x <= w; ++x) lowered(x, 0);
+            for (int x = 0; x <= w; ++x) lowered(x, hq);
             c.lo = {float(cx) * sp, lo, float(cz) * sp};
             c.hi = {float(x1) * sp, hi, float(z1) * sp};
-            for (int lod = 0; lod < kTerrainLods; ++lod) {
-                const int step = 1 << lod;
-                const auto l = static_cast<std::size_t>(lod);
-                c.first[l] = static_cast<GLsizei>(idx.size());
-                for (int z = cz; z < z1; z += step) {
-                    for (int x = cx; x < x1; x += step) {
-                        const int xb = std::min(x + step, x1), zb = std::min(z + step, z1);
-                        // Clockwise seen from above in a left-handed frame: front faces up.
-                        idx.insert(idx.end(), {at(x, z), at(x, zb), at(xb, z), at(xb, z), at(x, zb), at(xb, zb)});
-                    }
-                }
-                // Skirts on the sides that touch another chunk, seen from either side.
-                auto side = [&](int ax, int az, int dx, int dz, int length) {
-                    for (int i = 0; i < length; i += step) {
-                        const int j = std::min(i + step, length);
-                        const std::uint32_t g0 = at(ax + dx * i, az + dz * i), g1 = at(ax + dx * j, az + dz * j);
-                        const std::uint32_t l0 = low(ax + dx * i, az + dz * i), l1 = low(ax + dx * j, az + dz * j);
-                        idx.insert(idx.end(), {g0, g1, l1, g0, l1, l0, g0, l1, g1, g0, l0, l1});
-                    }
-                };
-                if (cx > 0) side(cx, cz, 0, 1, z1 - cz);
-                if (x1 < quads) side(x1, cz, 0, 1, z1 - cz);
-                if (cz > 0) side(cx, cz, 1, 0, x1 - cx);
-                if (z1 < quads) side(cx, z1, 1, 0, x1 - cx);
-                c.count[l] = static_cast<GLsizei>(idx.size()) - c.first[l];
-            }
+            const int sides = (cx > 0 ? 1 : 0) | (x1 < quads ? 2 : 0) | (cz > 0 ? 4 : 0) | (z1 < quads ? 8 : 0);
+            const Shape& shape = shape_of(w, hq, sides);
+            c.first = shape.first;
+            c.count = shape.count;
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(base * sizeof(TerrainVertex)),
+                            static_cast<GLsizeiptr>(block.size() * sizeof(TerrainVertex)), block.data());
+            glGenVertexArrays(1, &c.vao);
+            glBindVertexArray(c.vao);
+            const auto stride = static_cast<GLsizei>(sizeof(TerrainVertex));
+            auto offset = [&](std::size_t field) { return reinterpret_cast<const void*>(base * sizeof(TerrainVertex) + field); };
+            glEnableVertexAttribArray(kAttribPosition);
+            glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(TerrainVertex, position)));
+            glEnableVertexAttribArray(kAttribNormal);
+            glVertexAttribPointer(kAttribNormal, 3, GL_SHORT, GL_TRUE, stride, offset(offsetof(TerrainVertex, normal)));
+            glEnableVertexAttribArray(kAttribUv);
+            glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(TerrainVertex, uv)));
+            glDisableVertexAttribArray(kAttribColor);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.ibo);
+            glBindVertexArray(0);
+            base += block.size();
             t.chunks.push_back(c);
         }
     }
-    glBindVertexArray(t.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, t.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(), GL_STATIC_DRAW);
-    setup_vertex_layout();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
-    glBindVertexArray(0);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return t;
 }
 
@@ -606,7 +668,10 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     m.cache.set_trilinear(m.quality >= 3);
     // Quality 4 smooths edges with 2 samples a pixel, 5 and up with 4.
     const int samples = m.quality >= 5 ? 4 : m.quality == 4 ? 2 : 0;
-    m.last_direct = list.cameras.empty() && samples == 0 && render_w == m.direct_w && render_h == m.direct_h;
+    // Straight into the window when it is of the frame's size and, for a frame with a camera,
+    // has a depth buffer of its own; edges smoothed by several samples a pixel need the target.
+    m.last_direct = std::min(samples, m.max_samples) <= 1 && render_w == m.direct_w && render_h == m.direct_h &&
+                    (list.cameras.empty() || m.direct_depth);
     GLuint draw_fbo = m.present_fbo;
     if (!m.last_direct) {
         m.ensure_target(render_w, render_h, !list.cameras.empty());
@@ -654,7 +719,9 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
         m.check("resolve");
     }
     stats_.texture_uploads = static_cast<int>(m.cache.uploads() - uploads_before);
-    m.sweep();
+    const bool new_scene = list.scene != 0 && list.scene != m.scene;
+    m.scene = list.scene;
+    m.sweep(new_scene);
     stats_.cached_textures = static_cast<int>(m.cache.texture_count());
     stats_.cached_meshes = static_cast<int>(m.cache.mesh_count());
 }
@@ -836,7 +903,8 @@ void Renderer::Impl::draw_item(const DrawItem& it) {
         chunk_order.push_back({dist, static_cast<int>(i)});
     }
     std::sort(chunk_order.begin(), chunk_order.end());
-    glBindVertexArray(t.vao);
+    // Terrain vertices carry no colour: white, as the attribute's constant value.
+    glVertexAttrib4f(kAttribColor, 1.0f, 1.0f, 1.0f, 1.0f);
     for (const auto& [dist, index] : chunk_order) {
         const TerrainChunk& c = t.chunks[static_cast<std::size_t>(index)];
         // The coarsest level only far out, where the fog has thinned the ground to its outline.
@@ -847,8 +915,9 @@ void Renderer::Impl::draw_item(const DrawItem& it) {
         const auto l = static_cast<std::size_t>(std::min(lod + coarser, kTerrainLods - 1));
         ++stats->terrain_chunks_drawn;
         stats->terrain_triangles += c.count[l] / 3;
-        glDrawElements(GL_TRIANGLES, c.count[l], GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c.first[l]) * sizeof(std::uint32_t)));
+        glBindVertexArray(c.vao);
+        glDrawElements(GL_TRIANGLES, c.count[l], GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c.first[l]) * sizeof(std::uint16_t)));
         ++stats->draw_calls;
     }
 }
@@ -884,7 +953,7 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     const std::uint32_t mask = c.culling_mask;
     for (const DrawMesh& d : list.meshes) {
         if (!d.mesh || !d.material || !(mask & (1u << (d.layer & 31u)))) continue;
-        if (d.mesh->indices.empty() || d.mesh->vertices.empty()) continue;
+        if (d.mesh->index_count() == 0 || d.mesh->vertex_count() == 0) continue;
         const Mesh& mesh = *d.mesh;
         const glm::mat4 mvp = view_proj * d.model;
         if (mesh.bounds_min != mesh.bounds_max && outside_frustum(mvp, mesh.bounds_min, mesh.bounds_max)) continue;
@@ -960,18 +1029,19 @@ void Renderer::Impl::draw_camera(const DrawList& list, const DrawCamera& c, int 
     set_blend(0);
 }
 
-void Renderer::Impl::sweep() {
-    // Every couple of seconds, drop GPU copies nobody has drawn for a while.
-    if (frame % 120 != 0) return;
-    constexpr std::uint64_t kIdleFrames = 300;
-    cache.sweep(frame, kIdleFrames);
-    // Back on the menus after a match: the target (and its depth, 16 MB at 1920 x 1080) goes.
-    if (fbo && frame - target_used > kIdleFrames) release_target();
+void Renderer::Impl::sweep(bool new_scene) {
+    // Every couple of seconds, drop GPU copies nobody has drawn for a while. The first frame of
+    // another scene drops at once what it did not draw: the last scene's things, which would
+    // otherwise stay for seconds on top of the new scene's.
+    if (frame % 120 != 0 && !new_scene) return;
+    const std::uint64_t idle = new_scene ? 0 : 300;
+    cache.sweep(frame, idle);
+    // Frames that go straight to the window leave the target unused: it goes (16 MB at
+    // 1920 x 1080) once unused for 300 frames.
+    if (fbo && frame - target_used > 300) release_target();
     for (auto it = terrains.begin(); it != terrains.end();) {
-        if (frame - it->second.last_used > kIdleFrames) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+        if (frame - it->second.last_used > idle) {
+            release_terrain(it->second);
             it = terrains.erase(it);
         } else {
             ++it;
@@ -981,7 +1051,7 @@ void Renderer::Impl::sweep() {
 
 void Renderer::present(int window_w, int window_h) {
     Impl& m = *impl_;
-    if (m.last_direct || !m.fbo) return;  // a direct frame is already there
+    if (m.last_direct || !m.fbo) return;  // a direct frame is in the present framebuffer already
     glBindFramebuffer(GL_FRAMEBUFFER, m.present_fbo);
     glViewport(0, 0, std::max(window_w, 1), std::max(window_h, 1));
     glDisable(GL_SCISSOR_TEST);
@@ -1007,9 +1077,10 @@ void Renderer::present(int window_w, int window_h) {
 
 void Renderer::set_present_framebuffer(std::uint32_t framebuffer) { impl_->present_fbo = framebuffer; }
 
-void Renderer::set_direct_frames(int window_w, int window_h) {
+void Renderer::set_direct_frames(int window_w, int window_h, bool with_depth) {
     impl_->direct_w = std::max(window_w, 0);
     impl_->direct_h = std::max(window_h, 0);
+    impl_->direct_depth = with_depth;
 }
 
 bool Renderer::last_frame_direct() const { return impl_->last_direct; }

@@ -62,17 +62,19 @@ public:
     // (tests, an offscreen capture) can point it at its own framebuffer object.
     void set_present_framebuffer(std::uint32_t framebuffer);
 
-    // Frames with no camera, at exactly window_w x window_h and without multisampling, draw
-    // straight into the present framebuffer: menus then keep no off-screen target (it goes once
-    // unused for 300 frames) and present() has nothing to copy. Such a frame's pixels can only
-    // be read before the buffers are swapped, so a caller that will want a screenshot after the
-    // swap leaves this off for that frame. 0 x 0 (the default) turns it off.
-    void set_direct_frames(int window_w, int window_h);
+    // Frames of exactly window_w x window_h, without edges smoothed by several samples a pixel,
+    // draw straight into the present framebuffer, those with a camera only when `with_depth`
+    // says that framebuffer has a depth buffer of its own: present() then has nothing to copy,
+    // and the off-screen target (16 MB at 1920 x 1080 with its depth) goes once unused for 300
+    // frames. Such a frame's pixels can only be read until the buffers are swapped, so a caller
+    // that will want a screenshot after the swap turns this off for that frame. 0 x 0 (the
+    // default) turns it off.
+    void set_direct_frames(int window_w, int window_h, bool with_depth = false);
     bool last_frame_direct() const;
     bool has_target() const;
 
-    // The last rendered frame (of the off-screen target, or of the present framebuffer after a
-    // direct frame), row 0 at the bottom.
+    // The last rendered frame, row 0 at the bottom: of the off-screen target, or of the present
+    // framebuffer after a direct frame (as long as nothing has drawn there or swapped it since).
     bool read_pixels(Image& out) const;
 
     const FrameStats& stats() const { return stats_; }

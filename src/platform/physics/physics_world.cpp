@@ -52,7 +52,8 @@ struct CacheEntry {
     std::weak_ptr<Data> data;
 };
 
-std::shared_ptr<TriangleData> build_triangles(const Mesh& mesh) {
+std::shared_ptr<TriangleData> build_triangles(const Mesh& lazy) {
+    const Mesh& mesh = lazy.geometry();  // made again if a renderer let it go
     auto data = std::make_shared<TriangleData>();
     data->vertices.reserve(mesh.vertices.size() * 3);
     for (const Vertex& v : mesh.vertices) {

@@ -98,6 +98,8 @@ struct DrawList {
     std::vector<DrawSprites> sprite_batches;
     std::vector<GuiElement> gui;      // in drawing order, over every camera
     int quality_level = 2;
+    // The scene this list draws (Engine::scene_serial()); 0 when the caller does not say.
+    std::uint64_t scene = 0;
 
     void clear() {
         cameras.clear();

@@ -34,4 +34,49 @@ void Mesh::recompute_normals() {
     }
 }
 
+Mesh::Mesh(const Mesh& other)
+    : name(other.name), vertices(other.geometry().vertices), indices(other.indices), bounds_min(other.bounds_min),
+      bounds_max(other.bounds_max), version(other.version) {}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this == &other) return *this;
+    other.geometry();
+    name = other.name;
+    vertices = other.vertices;
+    indices = other.indices;
+    bounds_min = other.bounds_min;
+    bounds_max = other.bounds_max;
+    version = other.version;
+    source_.reset();
+    resident_ = true;
+    return *this;
+}
+
+const Mesh& Mesh::geometry() const {
+    if (!resident_) {
+        vertices.clear();
+        indices.clear();
+        if (*source_) (*source_)(vertices, indices);
+        resident_ = true;
+    }
+    return *this;
+}
+
+void Mesh::set_source(Source source) {
+    geometry();
+    source_ = std::make_shared<const Source>(std::move(source));
+}
+
+bool Mesh::release_geometry() const {
+    if (!source_) return false;
+    if (resident_) {
+        vertex_count_ = vertices.size();
+        index_count_ = indices.size();
+        vertices = std::vector<Vertex>();  // the buffers themselves go, not only the sizes
+        indices = std::vector<std::uint32_t>();
+        resident_ = false;
+    }
+    return true;
+}
+
 }  // namespace sk

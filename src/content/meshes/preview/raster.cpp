@@ -46,7 +46,7 @@ void draw(Canvas& canvas, const std::vector<Instance>& instances, const Shot& sh
     for (const Instance& inst : instances) {
         for (const ModelPart& part : inst.model->parts) {
             glm::mat4 m = inst.transform * inst.model->part_to_model(part);
-            const Mesh& mesh = *part.mesh;
+            const Mesh& mesh = part.mesh->geometry();
             for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
                 Tri t;
                 for (int k = 0; k < 3; ++k)

@@ -1,0 +1,119 @@
+// A mesh with a source lets its geometry go and makes it again on demand: counts and bounds stay
+// known meanwhile, a copy is its owner's to edit, a collider built later gets the triangles, and
+// a model's parts come back as the recipe built them.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/meshes/model.h"
+#include "platform/physics/physics_world.h"
+
+namespace sk {
+namespace {
+
+// A floor quad two units wide at y = 0, clockwise seen from above.
+void floor_quad(std::vector<Vertex>& v, std::vector<std::uint32_t>& i) {
+    v = {{{-1, 0, -1}, {0, 1, 0}, {0, 0}, glm::vec4(1)},
+         {{-1, 0, 1}, {0, 1, 0}, {0, 1}, glm::vec4(1)},
+         {{1, 0, 1}, {0, 1, 0}, {1, 1}, glm::vec4(1)},
+         {{1, 0, -1}, {0, 1, 0}, {1, 0}, glm::vec4(1)}};
+    i = {0, 1, 2, 0, 2, 3};
+}
+
+std::shared_ptr<Mesh> counted_floor(int& calls) {
+    auto m = std::make_shared<Mesh>();
+    floor_quad(m->vertices, m->indices);
+    m->recompute_bounds();
+    m->set_source([&calls](std::vector<Vertex>& v, std::vector<std::uint32_t>& i) {
+        ++calls;
+        floor_quad(v, i);
+    });
+    return m;
+}
+
+TEST(LazyMesh, ReleasedGeometryComesBackAsItWasAndCountsStayKnown) {
+    int calls = 0;
+    auto m = counted_floor(calls);
+    const std::vector<Vertex> before = m->vertices;
+    EXPECT_TRUE(m->reloadable());
+    ASSERT_TRUE(m->release_geometry());
+    EXPECT_FALSE(m->resident());
+    EXPECT_TRUE(m->vertices.empty() && m->indices.empty()) << "the memory goes, not only the flag";
+    EXPECT_EQ(m->vertex_count(), 4u);
+    EXPECT_EQ(m->index_count(), 6u);
+    EXPECT_EQ(m->bounds_max, glm::vec3(1, 0, 1));
+    EXPECT_EQ(calls, 0);
+    const Mesh& g = m->geometry();
+    EXPECT_EQ(&g, m.get());
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(m->vertices.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(m->vertices[k].position, before[k].position);
+    EXPECT_EQ(m->indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+    m->geometry();
+    EXPECT_EQ(calls, 1) << "resident: not made again";
+
+    // A mesh without a source keeps what it has.
+    Mesh own;
+    floor_quad(own.vertices, own.indices);
+    EXPECT_FALSE(own.release_geometry());
+    EXPECT_EQ(own.vertices.size(), 4u);
+}
+
+TEST(LazyMesh, ACopyOfAReleasedMeshHasItsGeometryAndNoSource) {
+    int calls = 0;
+    auto m = counted_floor(calls);
+    m->release_geometry();
+    Mesh copy = *m;
+    EXPECT_EQ(copy.vertices.size(), 4u);
+    EXPECT_FALSE(copy.reloadable()) << "edits to the copy can never be lost to a release";
+    copy.vertices[0].color = {1, 0, 0, 1};
+    EXPECT_FALSE(copy.release_geometry());
+    EXPECT_EQ(copy.vertices[0].color, glm::vec4(1, 0, 0, 1));
+    Mesh assigned;
+    m->release_geometry();
+    assigned = *m;
+    EXPECT_EQ(assigned.index_count(), 6u);
+    EXPECT_FALSE(assigned.reloadable());
+}
+
+TEST(LazyMesh, AColliderAddedAfterAReleaseIsHit) {
+    int calls = 0;
+    auto m = counted_floor(calls);
+    m->release_geometry();
+    PhysicsWorld world;
+    ShapeDesc d;
+    d.kind = ShapeKind::Mesh;
+    d.mesh = m;
+    ASSERT_NE(world.add(d, 0, nullptr), 0u);
+    const auto hit = world.raycast({0.3f, 5, 0.2f}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 5.0f, 1e-4f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(LazyMesh, AModelsPartsComeBackAsTheRecipeBuiltThem) {
+    const content::ModelPtr model = content::make_plane_model(0);
+    ASSERT_TRUE(model);
+    ASSERT_FALSE(model->parts.empty());
+    for (const content::ModelPart& part : model->parts) {
+        SCOPED_TRACE(part.name);
+        const Mesh& mesh = *part.mesh;
+        mesh.geometry();
+        const std::vector<Vertex> vertices = mesh.vertices;
+        const std::vector<std::uint32_t> indices = mesh.indices;
+        ASSERT_FALSE(indices.empty());
+        ASSERT_TRUE(mesh.release_geometry());
+        EXPECT_EQ(mesh.vertex_count(), vertices.size());
+        mesh.geometry();
+        ASSERT_EQ(mesh.vertices.size(), vertices.size());
+        EXPECT_EQ(mesh.indices, indices);
+        bool same = true;
+        for (std::size_t k = 0; k < vertices.size(); ++k)
+            same = same && mesh.vertices[k].position == vertices[k].position && mesh.vertices[k].normal == vertices[k].normal &&
+                   mesh.vertices[k].uv == vertices[k].uv && mesh.vertices[k].color == vertices[k].color;
+        EXPECT_TRUE(same) << "vertex for vertex";
+    }
+}
+
+}  // namespace
+}  // namespace sk
