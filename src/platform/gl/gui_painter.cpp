@@ -67,10 +67,10 @@ const StyleState& state_of(const GuiElement& e) {
 
 }  // namespace
 
-bool GuiPainter::init(GpuCache& cache) {
+bool GuiPainter::init(GpuCache& cache, const ProgramInfo& unlit) {
     cache_ = &cache;
-    std::string error;
-    if (!build_program(Program::Unlit, program_, error)) return false;
+    if (!unlit.id) return false;
+    program_ = &unlit;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -86,7 +86,7 @@ bool GuiPainter::init(GpuCache& cache) {
 }
 
 void GuiPainter::release() {
-    if (program_.id) glDeleteProgram(program_.id);
+    program_ = nullptr;  // the renderer's, deleted there
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
@@ -268,11 +268,11 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
                      GL_STATIC_DRAW);
     }
 
-    glUseProgram(program_.id);
+    glUseProgram(program_->id);
     const glm::mat4 proj = glm::ortho(0.0f, float(w), float(h), 0.0f, -1.0f, 1.0f);
     const glm::mat4 identity(1.0f);
     const glm::mat3 identity3(1.0f);
-    const GLint* L = program_.loc;
+    const GLint* L = program_->loc;
     glUniformMatrix4fv(L[U_ViewProj], 1, GL_FALSE, glm::value_ptr(proj));
     glUniformMatrix4fv(L[U_Model], 1, GL_FALSE, glm::value_ptr(identity));
     glUniformMatrix3fv(L[U_NormalMat], 1, GL_FALSE, glm::value_ptr(identity3));

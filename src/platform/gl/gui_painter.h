@@ -19,7 +19,9 @@ struct FrameStats;
 
 class GuiPainter {
 public:
-    bool init(GpuCache& cache);
+    // `unlit` is the renderer's unlit program, which the GUI draws with too; it must outlive
+    // the painter.
+    bool init(GpuCache& cache, const ProgramInfo& unlit);
     void release();
     void paint(const std::vector<GuiElement>& gui, int w, int h, text::TextSystem* text,
                std::uint64_t frame, FrameStats& stats);
@@ -38,7 +40,7 @@ private:
     bool set_clip(const Rect& clip, int w, int h);
 
     GpuCache* cache_ = nullptr;
-    ProgramInfo program_{};
+    const ProgramInfo* program_ = nullptr;  // the renderer's unlit program, shared
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::size_t vbo_capacity_ = 0;
     std::size_t ibo_quads_ = 0;

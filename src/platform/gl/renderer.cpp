@@ -149,12 +149,13 @@ struct Renderer::Impl {
     bool last_direct = false;
     std::uint64_t target_used = 0;
 
-    // The GUI's and the present programs are compiled by init(); the world's wait for the
-    // second frame or the first with a camera, whichever comes first, so the first frame of
-    // the game does not pay for programs it does not draw with.
+    // init() compiles only the unlit program the GUI draws with; every other program is
+    // compiled the first time something is drawn with it, so a screen pays only for what it
+    // shows (a menu drawn straight into the window never needs the present program, a map
+    // without water never the water's). One that cannot be built is reported once, and what
+    // would be drawn with it is left out.
     bool initialised = false;
-    bool world_programs = false;
-    bool world_failed = false;
+    std::array<bool, static_cast<std::size_t>(Program::Count)> program_failed{};
 
     GpuCache cache;
     std::unordered_map<const Heightfield*, GpuTerrain> terrains;
@@ -202,6 +203,7 @@ struct Renderer::Impl {
     }
 
     ProgramInfo& prog(Program p) { return programs[static_cast<std::size_t>(p)]; }
+    bool ready(Program p);
 
     void bind_texture(int unit, GLuint id) {
         if (bound_tex[static_cast<std::size_t>(unit)] == id) return;
@@ -337,7 +339,6 @@ struct Renderer::Impl {
 
     void ensure_target(int w, int h, bool depth);
     void release_target();
-    bool ensure_world_programs();
     GLuint ensure_msaa(int w, int h, int samples);
     GpuTerrain& terrain_of(const Heightfield& f);
     void draw_camera(const DrawList& list, const DrawCamera& c, int rw, int rh);
@@ -379,27 +380,21 @@ void Renderer::Impl::release_target() {
     bound_tex.fill(0xFFFFFFFFu);
 }
 
-// Builds the programs init() left for later; false (reported once) when one cannot be built,
-// and then no camera is drawn.
-bool Renderer::Impl::ensure_world_programs() {
-    if (world_programs) return true;
-    if (world_failed) return false;
-    for (int i = 0; i < static_cast<int>(Program::Count); ++i) {
-        ProgramInfo& pi = programs[static_cast<std::size_t>(i)];
-        if (pi.id) continue;
-        std::string e;
-        if (!build_program(static_cast<Program>(i), pi, e)) {
-            world_failed = true;
-            std::fprintf(stderr, "renderer: shader %d cannot be built, the world is not drawn: %s\n", i, e.c_str());
-            if (first_error == 0) {
-                first_error = GL_INVALID_OPERATION;
-                first_error_where = "shader build";
-            }
-            return false;
-        }
+bool Renderer::Impl::ready(Program p) {
+    ProgramInfo& pi = prog(p);
+    if (pi.id) return true;
+    bool& failed = program_failed[static_cast<std::size_t>(p)];
+    if (failed) return false;
+    std::string e;
+    if (build_program(p, pi, e)) return true;
+    failed = true;
+    std::fprintf(stderr, "renderer: shader %d cannot be built; what it draws is left out: %s\n", static_cast<int>(p),
+                 e.c_str());
+    if (first_error == 0) {
+        first_error = GL_INVALID_OPERATION;
+        first_error_where = "shader build";
     }
-    world_programs = true;
-    return true;
+    return false;
 }
 
 bool Renderer::init(std::string& error) {
@@ -417,8 +412,8 @@ bool Renderer::init(std::string& error) {
     }
     {
         std::string e;
-        if (!build_program(Program::Present, m.prog(Program::Present), e)) {
-            error = "shader " + std::to_string(static_cast<int>(Program::Present)) + ": " + e;
+        if (!build_program(Program::Unlit, m.prog(Program::Unlit), e)) {
+            error = "shader " + std::to_string(static_cast<int>(Program::Unlit)) + ": " + e;
             return false;
         }
     }
@@ -431,7 +426,7 @@ bool Renderer::init(std::string& error) {
     setup_vertex_layout();
     glBindVertexArray(0);
     m.cache.init();
-    m.gui.init(m.cache);
+    m.gui.init(m.cache, m.prog(Program::Unlit));
     m.check("init");
     if (m.first_error) {
         error = "GL error during init";
@@ -658,7 +653,6 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     stats_ = FrameStats{};
     if (!m.initialised) return;  // init() failed or never ran
     ++m.frame;
-    const bool world = (m.frame >= 2 || !list.cameras.empty()) && m.ensure_world_programs();
     m.clock_seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - m.start).count();
     m.quality = list.quality_level;
     render_w = std::max(render_w, 1);
@@ -698,7 +692,6 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
         return list.cameras[static_cast<std::size_t>(a)].depth < list.cameras[static_cast<std::size_t>(b)].depth;
     });
     for (int i : m.camera_order) {
-        if (!world) break;
         m.draw_camera(list, list.cameras[static_cast<std::size_t>(i)], render_w, render_h);
         m.check("camera");
     }
@@ -727,6 +720,7 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
 }
 
 void Renderer::Impl::draw_sky(const Material& sky) {
+    if (!ready(Program::Sky)) return;
     ProgramInfo& pi = prog(Program::Sky);
     glUseProgram(pi.id);
     current_program = pi.id;
@@ -838,6 +832,7 @@ void Renderer::Impl::upload_ribbon() {
 }
 
 void Renderer::Impl::draw_item(const DrawItem& it) {
+    if (!ready(it.program)) return;
     ProgramInfo& pi = use(it.program);
     bind_material(pi, it.program, *it.material);
     if (it.kind == DrawItem::Kind::Line) {
@@ -1052,6 +1047,7 @@ void Renderer::Impl::sweep(bool new_scene) {
 void Renderer::present(int window_w, int window_h) {
     Impl& m = *impl_;
     if (m.last_direct || !m.fbo) return;  // a direct frame is in the present framebuffer already
+    if (!m.ready(Program::Present)) return;
     glBindFramebuffer(GL_FRAMEBUFFER, m.present_fbo);
     glViewport(0, 0, std::max(window_w, 1), std::max(window_h, 1));
     glDisable(GL_SCISSOR_TEST);

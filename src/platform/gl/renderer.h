@@ -44,10 +44,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Compiles the GUI's and the present shaders and makes the GL objects; false (with the
-    // reason in `error`) when the context cannot do what the game needs. The world's shaders
-    // are compiled on the second frame or the first with a camera, whichever comes first; one
-    // that fails then is reported on stderr and by take_gl_error(), and no camera is drawn.
+    // Compiles the shader the GUI draws with and makes the GL objects; false (with the reason
+    // in `error`) when the context cannot do what the game needs. Every other shader is compiled
+    // the first time something is drawn with it; one that fails then is reported on stderr and
+    // by take_gl_error(), and what it would draw is left out.
     bool init(std::string& error);
 
     // Draws `list` into the off-screen target, resized to render_w x render_h when that
