@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "../common/bench_window.h"
 #include "content/art/art.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/game_scenes.h"
@@ -27,15 +28,9 @@
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080;
 
-struct Demo {
-    sk::Engine engine;
-    std::unique_ptr<sk::desktop::DesktopFrontend> window;
-    std::string error;
-
+struct Demo : sk::bench::BenchWindow {
     Demo() {
-        sk::content::register_game(engine);
         engine.register_scene("bare terrain", [](sk::Engine& e) {
             constexpr int kMap = 1;  // the demo's map
             const sk::content::MapInfo info = sk::content::map_info(kMap);
@@ -58,20 +53,7 @@ struct Demo {
             cam.set_tag("MainCamera");
             cam.add<sk::Camera>();
         });
-        sk::FrontendOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.silent = true;
-        sk::desktop::DesktopConfig config;
-        config.vsync = false;
-        window = sk::desktop::DesktopFrontend::create(engine, options, config, error);
-        if (window) engine.start_scene(sk::content::kDemoScene);
-    }
-
-    void frame() {
-        window->poll(engine);
-        engine.step(1.0f / 60.0f);
-        window->present(engine);
+        if (open()) engine.start_scene(sk::content::kDemoScene);
     }
 };
 
@@ -82,10 +64,7 @@ Demo& demo() {
 
 void run_frames(benchmark::State& state, std::string_view scene) {
     Demo& d = demo();
-    if (!d.window) {
-        state.SkipWithError(("no window: " + d.error).c_str());
-        return;
-    }
+    if (!d.ready(state)) return;
     if (d.engine.scene_name() != scene) {
         d.engine.load_scene(scene);
         d.frame();
@@ -116,8 +95,8 @@ void BM_MatchStartFrame(benchmark::State& state) {
         s.set_int(sk::vocab::key::tutorial, 1);
         s.set_int(sk::vocab::key::mapep, int(state.range(1)));
         s.set_int(sk::vocab::key::rezolucija, int(state.range(0)) / 10);
-        s.set_int(sk::vocab::key::rezx, kWidth);
-        s.set_int(sk::vocab::key::rezy, kHeight);
+        s.set_int(sk::vocab::key::rezx, sk::bench::BenchWindow::kWidth);
+        s.set_int(sk::vocab::key::rezy, sk::bench::BenchWindow::kHeight);
         d.engine.load_scene(sk::vocab::scene::igra);
         d.frame();
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "../common/bench_window.h"
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
 #include "platform/desktop/desktop_frontend.h"
@@ -15,36 +16,17 @@
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080;
 
-struct Window {
-    sk::Engine engine;
-    std::unique_ptr<sk::desktop::DesktopFrontend> window;
-    std::string error;
-
+struct Window : sk::bench::BenchWindow {
     Window() {
-        sk::content::register_game(engine);
-        sk::FrontendOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.silent = true;
-        sk::desktop::DesktopConfig config;
-        config.vsync = false;
-        window = sk::desktop::DesktopFrontend::create(engine, options, config, error);
-        if (!window) return;
+        if (!open()) return;
         // The hangar shows plane 6 owned, the balance and the captain's hint.
         engine.store().set_int(sk::vocab::key::avionb, 6);
         engine.store().set_int(sk::vocab::key::avionce(6), 1);
         engine.store().set_int(sk::vocab::key::skul, 450);
         engine.start_scene(std::string(sk::vocab::scene::nebodrom));  // the first load fills the cache
         frame();
-    }
-    void frame() {
-        window->poll(engine);
-        engine.step(1.0f / 60.0f);
-        window->present(engine);
-    }
-};
+    }};
 
 Window& window() {
     static Window w;
@@ -53,10 +35,7 @@ Window& window() {
 
 void BM_HangarFrame(benchmark::State& state) {
     Window& w = window();
-    if (!w.window) {
-        state.SkipWithError(("no window: " + w.error).c_str());
-        return;
-    }
+    if (!w.ready(state)) return;
     w.engine.start_scene(std::string(sk::vocab::scene::nebodrom));
     for (int i = 0; i < 300; ++i) w.frame();  // past the 4.5 s cover (no ad loads here)
     for (auto _ : state) w.frame();
@@ -68,10 +47,7 @@ void BM_HangarFrame(benchmark::State& state) {
 
 void BM_HangarLoadToFirstFrame(benchmark::State& state) {
     Window& w = window();
-    if (!w.window) {
-        state.SkipWithError(("no window: " + w.error).c_str());
-        return;
-    }
+    if (!w.ready(state)) return;
     for (auto _ : state) {
         w.engine.start_scene(std::string(sk::vocab::scene::nebodrom));
         w.frame();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "../common/bench_window.h"
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
 #include "platform/core/renderers.h"
@@ -23,47 +24,23 @@
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080;
 const std::string kMapScreen(sk::vocab::scene::mapa);
 
-struct Window {
-    sk::Engine engine;
-    std::unique_ptr<sk::desktop::DesktopFrontend> window;
-    std::string error;
-
+struct Window : sk::bench::BenchWindow {
     Window() {
-        sk::content::register_game(engine);
         // Where the load starts from: an empty screen.
         engine.register_scene("empty", [](sk::Engine& e) {
             sk::Object& cam = e.create("MainCamera");
             cam.set_tag("MainCamera");
             cam.add<sk::Camera>().draw_sky = false;
         });
-        sk::FrontendOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.silent = true;
-        sk::desktop::DesktopConfig config;
-        config.vsync = false;
-        window = sk::desktop::DesktopFrontend::create(engine, options, config, error);
-        if (window) engine.start_scene(kMapScreen);
-    }
-
-    void frame() {
-        window->poll(engine);
-        engine.step(1.0f / 60.0f);
-        window->present(engine);
+        if (open()) engine.start_scene(kMapScreen);
     }
 };
 
 Window& shared() {
     static Window w;
     return w;
-}
-
-bool ready(benchmark::State& state, Window& w) {
-    if (!w.window) state.SkipWithError(("no window: " + w.error).c_str());
-    return bool(w.window);
 }
 
 void report(benchmark::State& state, Window& w) {
@@ -84,7 +61,7 @@ void open_map_screen(Window& w) {
 
 void BM_MapScreenFrame(benchmark::State& state) {
     Window& w = shared();
-    if (!ready(state, w)) return;
+    if (!w.ready(state)) return;
     open_map_screen(w);
     for (auto _ : state) w.frame();
     report(state, w);
@@ -92,7 +69,7 @@ void BM_MapScreenFrame(benchmark::State& state) {
 
 void BM_MapScreenSpin(benchmark::State& state) {
     Window& w = shared();
-    if (!ready(state, w)) return;
+    if (!w.ready(state)) return;
     open_map_screen(w);
     w.engine.input().platform = sk::PlatformKind::Android;
     sk::Touch finger;
@@ -116,7 +93,7 @@ void BM_MapScreenSpin(benchmark::State& state) {
 // The fixed cost of a frame in this window, for comparison: clear, scaling to the window, swap.
 void BM_EmptyFrame(benchmark::State& state) {
     Window& w = shared();
-    if (!ready(state, w)) return;
+    if (!w.ready(state)) return;
     w.engine.load_scene("empty");
     for (int i = 0; i < 30; ++i) w.frame();
     for (auto _ : state) w.frame();
@@ -125,7 +102,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 
 void BM_MapScreenLoad(benchmark::State& state) {
     Window& w = shared();
-    if (!ready(state, w)) return;
+    if (!w.ready(state)) return;
     open_map_screen(w);  // every asset has been made and cached once
     for (auto _ : state) {
         state.PauseTiming();

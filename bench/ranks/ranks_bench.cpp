@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "../common/bench_window.h"
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
 #include "platform/desktop/desktop_frontend.h"
@@ -28,40 +29,22 @@
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080;
 
-struct Window {
-    sk::Engine engine;
-    std::unique_ptr<sk::desktop::DesktopFrontend> window;
-    std::string error;
-
+struct Window : sk::bench::BenchWindow {
     Window() {
-        sk::content::register_game(engine);
         // Nothing to draw: a frame of it is the fixed cost of any frame in this window (clear,
         // scaling to the window, swap), against which the screen's own cost shows.
         engine.register_scene("empty", [](sk::Engine& e) { e.create("nothing"); });
         // The hangar is not part of this run; the screen is never left.
         engine.set_url_opener([](const std::string&) {});
-        sk::FrontendOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.silent = true;
-        sk::desktop::DesktopConfig config;
-        config.vsync = false;
-        window = sk::desktop::DesktopFrontend::create(engine, options, config, error);
+        open();
         sk::Store& s = engine.store();
-        s.set_int(sk::vocab::key::rezx, kWidth);
-        s.set_int(sk::vocab::key::rezy, kHeight);
-    }
-
-    void frame() {
-        window->poll(engine);
-        engine.step(1.0f / 60.0f);
-        window->present(engine);
+        s.set_int(sk::vocab::key::rezx, sk::bench::BenchWindow::kWidth);
+        s.set_int(sk::vocab::key::rezy, sk::bench::BenchWindow::kHeight);
     }
 
     // The rank screen at `rank`, the rating prompt due or not.
-    void open(int rank, bool prompt) {
+    void show(int rank, bool prompt) {
         sk::Store& s = engine.store();
         s.set_int(sk::vocab::key::rank, rank);
         s.set_int(sk::vocab::key::nagrada, 0);
@@ -78,13 +61,10 @@ Window& window() {
 
 void BM_RankScreenFrame(benchmark::State& state) {
     Window& w = window();
-    if (!w.window) {
-        state.SkipWithError(("no window: " + w.error).c_str());
-        return;
-    }
+    if (!w.ready(state)) return;
     const int rank = int(state.range(0));
     const bool prompt = state.range(1) != 0;
-    w.open(rank, prompt);
+    w.show(rank, prompt);
     // The first frames upload the pictures and lay out the glyphs.
     for (int i = 0; i < 30; ++i) w.frame();
     for (auto _ : state) w.frame();
@@ -96,10 +76,7 @@ void BM_RankScreenFrame(benchmark::State& state) {
 
 void BM_EmptyFrame(benchmark::State& state) {
     Window& w = window();
-    if (!w.window) {
-        state.SkipWithError(("no window: " + w.error).c_str());
-        return;
-    }
+    if (!w.ready(state)) return;
     w.engine.start_scene("empty");
     for (int i = 0; i < 30; ++i) w.frame();
     for (auto _ : state) w.frame();
@@ -108,18 +85,15 @@ void BM_EmptyFrame(benchmark::State& state) {
 
 void BM_RankSceneLoad(benchmark::State& state) {
     Window& w = window();
-    if (!w.window) {
-        state.SkipWithError(("no window: " + w.error).c_str());
-        return;
-    }
+    if (!w.ready(state)) return;
     // Fills the disk cache with the screen's pictures, as an earlier launch would have.
-    w.open(20, false);
+    w.show(20, false);
     w.frame();
     for (auto _ : state) {
         w.engine.start_scene("empty");
         w.frame();
         const auto t0 = std::chrono::steady_clock::now();
-        w.open(20, false);
+        w.show(20, false);
         w.frame();
         const auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "../common/bench_window.h"
 #include "content/art/art.h"
 #include "content/scenes/game_scenes.h"
 #include "platform/core/engine.h"
@@ -27,24 +28,11 @@
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kLoch = 1;
 
-struct Match {
-    sk::Engine engine;
-    std::unique_ptr<sk::desktop::DesktopFrontend> window;
-    std::string error;
-
+struct Match : sk::bench::BenchWindow {
     Match() {
-        sk::content::register_game(engine);
-        sk::FrontendOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.silent = true;
-        sk::desktop::DesktopConfig config;
-        config.vsync = false;
-        window = sk::desktop::DesktopFrontend::create(engine, options, config, error);
-        if (!window) return;
+        if (!open()) return;
         sk::Store& store = engine.store();
         store.set_int(sk::vocab::key::solo, 1);
         store.set_int(sk::vocab::key::tutorial, 1);
@@ -107,10 +95,7 @@ Match& match() {
 
 void BM_LochMatchFrame(benchmark::State& state) {
     Match& m = match();
-    if (!m.window) {
-        state.SkipWithError(("no window: " + m.error).c_str());
-        return;
-    }
+    if (!m.ready(state)) return;
     m.show_water(state.range(1) != 0);
     const float scale = float(state.range(0)) / 100.0f;
     sk::Screen& s = m.engine.screen();
