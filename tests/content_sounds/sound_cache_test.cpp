@@ -11,9 +11,11 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../common/scratch_cache.h"
 #include "content/art/art.h"
 #include "content/art/cache.h"
 #include "content/sounds/sounds.h"
@@ -23,32 +25,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<char> read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void write_all(const std::string& path, const std::vector<char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
+using testing_cache::read_all;
+using testing_cache::write_all;
 
 class SoundCache : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '_');
-        dir_ = (fs::path(testing::TempDir()) / ("sk_sound_cache_" + std::to_string(::getpid()) + "_" + test)).string();
-        fs::remove_all(dir_);
-        set_cache_dir(dir_);
-        set_cache_enabled(true);
-    }
-    void TearDown() override {
-        set_cache_enabled(false);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { dir_ = cache_.emplace().dir(); }
+    void TearDown() override { cache_.reset(); }
     static std::string file(std::string_view name) { return cache::file_for("snd_" + std::string(name), kDefaultSeed); }
     std::string dir_;
+    std::optional<testing_cache::ScratchCache> cache_;
 };
 
 TEST_F(SoundCache, WhatOneLaunchStoresTheNextReadsBackSampleForSample) {

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../common/scratch_cache.h"
 #include "content/art/art.h"
 #include "content/art/cache.h"
 #include "content/sounds/sounds.h"
@@ -22,20 +24,10 @@ namespace fs = std::filesystem;
 
 class StoredMusic : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = (fs::path(testing::TempDir()) / ("sk_stored_music_" + std::to_string(::getpid()) + "_" +
-                                                testing::UnitTest::GetInstance()->current_test_info()->name()))
-                   .string();
-        fs::remove_all(dir_);
-        set_cache_dir(dir_);
-        set_cache_enabled(true);
-    }
-    void TearDown() override {
-        set_cache_enabled(false);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { dir_ = cache_.emplace().dir(); }
+    void TearDown() override { cache_.reset(); }
     std::string dir_;
+    std::optional<testing_cache::ScratchCache> cache_;
 };
 
 TEST_F(StoredMusic, ReadsItsSamplesOnlyWhenAskedAndGivesTheSynthesis) {

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../common/scratch_cache.h"
 #include "content/art/art.h"
 #include "content/art/cache.h"
 
@@ -49,24 +51,15 @@ std::vector<std::uint8_t> drawn(const Kind& k) {
 class LazyPicture : public testing::TestWithParam<Kind> {
 protected:
     void SetUp() override {
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : test)
-            if (c == '/') c = '_';
-        dir_ = (fs::path(testing::TempDir()) / ("sk_lazy_" + std::to_string(::getpid()) + "_" + test)).string();
-        fs::remove_all(dir_);
-        set_cache_dir(dir_);
-        set_cache_enabled(true);
+        dir_ = cache_.emplace().dir();
         expected_ = drawn(GetParam());
         ASSERT_FALSE(expected_.empty());
     }
-    void TearDown() override {
-        set_cache_enabled(false);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { cache_.reset(); }
     std::string file() const { return cache::file_for(GetParam().key, kDefaultSeed); }
 
     std::string dir_;
+    std::optional<testing_cache::ScratchCache> cache_;
     std::vector<std::uint8_t> expected_;
 };
 
