@@ -835,25 +835,17 @@ void Renderer::Impl::draw_item(const DrawItem& it) {
     if (!ready(it.program)) return;
     ProgramInfo& pi = use(it.program);
     bind_material(pi, it.program, *it.material);
-    if (it.kind == DrawItem::Kind::Line) {
+    if (it.kind == DrawItem::Kind::Line || it.kind == DrawItem::Kind::Sprites) {
+        // Both live in the ribbon buffer in world coordinates already.
         static const glm::mat4 identity(1.0f);
         static const glm::mat3 identity3(1.0f);
         glUniformMatrix4fv(pi.loc[U_Model], 1, GL_FALSE, glm::value_ptr(identity));
         glUniformMatrix3fv(pi.loc[U_NormalMat], 1, GL_FALSE, glm::value_ptr(identity3));
         glBindVertexArray(ribbon_vao);
-        glDrawArrays(GL_TRIANGLE_STRIP, it.first, it.count);
+        const bool line = it.kind == DrawItem::Kind::Line;
+        glDrawArrays(line ? GL_TRIANGLE_STRIP : GL_TRIANGLES, it.first, it.count);
         ++stats->draw_calls;
-        return;
-    }
-    if (it.kind == DrawItem::Kind::Sprites) {
-        static const glm::mat4 identity(1.0f);
-        static const glm::mat3 identity3(1.0f);
-        glUniformMatrix4fv(pi.loc[U_Model], 1, GL_FALSE, glm::value_ptr(identity));
-        glUniformMatrix3fv(pi.loc[U_NormalMat], 1, GL_FALSE, glm::value_ptr(identity3));
-        glBindVertexArray(ribbon_vao);
-        glDrawArrays(GL_TRIANGLES, it.first, it.count);
-        ++stats->draw_calls;
-        stats->sprites_drawn += it.count / 6;
+        if (!line) stats->sprites_drawn += it.count / 6;
         return;
     }
     const glm::mat4& model = *it.model;
@@ -1028,12 +1020,13 @@ void Renderer::Impl::sweep(bool new_scene) {
     // Every couple of seconds, drop GPU copies nobody has drawn for a while. The first frame of
     // another scene drops at once what it did not draw: the last scene's things, which would
     // otherwise stay for seconds on top of the new scene's.
+    constexpr std::uint64_t kIdleFrames = 300;
     if (frame % 120 != 0 && !new_scene) return;
-    const std::uint64_t idle = new_scene ? 0 : 300;
+    const std::uint64_t idle = new_scene ? 0 : kIdleFrames;
     cache.sweep(frame, idle);
     // Frames that go straight to the window leave the target unused: it goes (16 MB at
-    // 1920 x 1080) once unused for 300 frames.
-    if (fbo && frame - target_used > 300) release_target();
+    // 1920 x 1080) once unused for as long as anything else.
+    if (fbo && frame - target_used > kIdleFrames) release_target();
     for (auto it = terrains.begin(); it != terrains.end();) {
         if (frame - it->second.last_used > idle) {
             release_terrain(it->second);
@@ -1085,8 +1078,7 @@ bool Renderer::has_target() const { return impl_->fbo != 0; }
 
 bool Renderer::read_pixels(Image& out) const {
     const Impl& m = *impl_;
-    if (m.last_direct) {
-        if (m.direct_w <= 0 || m.direct_h <= 0) return false;
+    if (m.last_direct) {  // of the direct size, which is the frame's
         out = Image(m.direct_w, m.direct_h);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.present_fbo);
     } else {
