@@ -40,6 +40,21 @@ protected:
         return ss.str();
     }
 
+    // Each case as the second line of a script after a good first one: the run is refused (exit
+    // 2) and the error names line 2.
+    template <std::size_t N>
+    void expect_refused_at_line_2(const char* const (&cases)[N]) {
+        for (const char* c : cases) {
+            write("bad.jsonl", std::string("{\"frame\": 0}\n") + c + "\n");
+            std::string err;
+            EXPECT_EQ(run_args({"--headless", "--frames", "1", "--store", path("s.db"), "--input-script", path("bad.jsonl")},
+                               nullptr, &err),
+                      2)
+                << c;
+            EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+        }
+    }
+
     // Runs with a test game: scene "menu" has a button that stores "skul" = 5 and loads
     // "ranks" (which nobody registered).
     int run_args(std::vector<std::string> args, std::string* out_text = nullptr, std::string* err_text = nullptr) {
@@ -287,15 +302,7 @@ TEST_F(RunnerTest, MalformedInputScriptsNameTheLine) {
         "{\"frame\": 1, \"wiggle\": true}",  "{\"frame\": 1, \"touches\": [{\"x\": 1, \"y\": 2}]}",
         "{\"frame\": 1, \"platform\": \"amiga\"}",
     };
-    for (const char* c : cases) {
-        write("bad.jsonl", std::string("{\"frame\": 0}\n") + c + "\n");
-        std::string err;
-        EXPECT_EQ(run_args({"--headless", "--frames", "1", "--store", path("s.db"), "--input-script", path("bad.jsonl")},
-                           nullptr, &err),
-                  2)
-            << c;
-        EXPECT_NE(err.find("line 2"), std::string::npos) << err;
-    }
+    expect_refused_at_line_2(cases);
 }
 
 TEST(InputScriptTest, TouchesMoveRestEndAndDriveThePointer) {
@@ -498,15 +505,7 @@ TEST_F(RunnerTest, MalformedControllerEventsNameTheLineAndTheEvent) {
         "{\"frame\": 1, \"pad\": [{\"added\": true, \"shake\": 1}]}",
         "{\"frame\": 1, \"pad\": [{}]}",
     };
-    for (const char* c : cases) {
-        write("bad.jsonl", std::string("{\"frame\": 0}\n") + c + "\n");
-        std::string err;
-        EXPECT_EQ(run_args({"--headless", "--frames", "1", "--store", path("s.db"), "--input-script", path("bad.jsonl")},
-                           nullptr, &err),
-                  2)
-            << c;
-        EXPECT_NE(err.find("line 2"), std::string::npos) << err;
-    }
+    expect_refused_at_line_2(cases);
 }
 
 }  // namespace
