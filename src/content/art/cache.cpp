@@ -1,12 +1,10 @@
 #include "content/art/cache.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -18,6 +16,7 @@
 #include <cmath>
 
 #include "content/art/art.h"
+#include "platform/core/cache_file.h"
 
 namespace sk::content {
 
@@ -77,47 +76,13 @@ struct Header {
     std::uint64_t checksum;   // checksum() of the payload
 };
 
-// Eight bytes a step: reading every cached asset at start-up is mostly this loop, and a
-// byte-at-a-time hash made it the largest cost of a warm launch. Files never leave the device,
-// so the host's byte order is the file's.
-std::uint64_t checksum(const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::uint64_t h = 1469598103934665603ull ^ (std::uint64_t(n) * 0x9E3779B97F4A7C15ull);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    h ^= h >> 32;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    return h ^ (h >> 29);
-}
+using cache_file::checksum;
 
 constexpr std::uint64_t kMaxPayload = std::uint64_t(1) << 30;
 
-// The whole file, if it is a regular file of a size a cache file can have. Opened without
-// blocking: a FIFO or device put in place of a cache file must not hang start-up.
+// The whole file, if it is a regular file of a size a cache file can have.
 bool read_bytes(const std::string& path, std::vector<unsigned char>& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= off_t(sizeof(Header)) &&
-              std::uint64_t(st.st_size) <= sizeof(Header) + kMaxPayload;
-    if (ok) {
-        out.resize(std::size_t(st.st_size));
-        std::size_t got = 0;
-        while (ok && got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
-            else got += std::size_t(n);
-        }
-    }
-    ::close(fd);
-    return ok;
+    return cache_file::read(path, sizeof(Header), sizeof(Header) + kMaxPayload, out);
 }
 
 // Header and payload of a whole file, checked; false for anything that is not ours in full.
@@ -154,32 +119,15 @@ void remove_stale_versions(const std::filesystem::path& dir) {
     }
 }
 
-// Written to a private temporary name and renamed into place: a reader sees either the old
-// file, no file or the complete new one, never a half-written one.
+// A reader sees either the old file, no file or the complete new one, never a half-written one.
 void write_file(const std::string& path, Header h, const void* payload, std::size_t n) {
-    static std::atomic<unsigned> counter{0};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = std::uint32_t(kContentVersion);
     h.payload = n;
     h.checksum = checksum(payload, n);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     remove_stale_versions(std::filesystem::path(path).parent_path());
-    std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(static_cast<const char*>(payload), std::streamsize(n));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(tmp, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
+    cache_file::write(path, {std::span(reinterpret_cast<const unsigned char*>(&h), sizeof h),
+                             std::span(static_cast<const unsigned char*>(payload), n)});
 }
 
 }  // namespace
