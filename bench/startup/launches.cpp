@@ -177,8 +177,20 @@ int main(int argc, char** argv) {
                     fs::remove_all(game_cache);
                     launch(games[g], args, game_cache, data);
                 }
-                if (c.cold_assets) fs::remove_all(game_cache / "skelvarion");
-                if (c.cold_shaders) fs::remove_all(game_cache / "mesa_shader_cache");
+                // The game's linked programs sit beside its assets but belong to the shaders:
+                // "assets cold" keeps them, "shaders cold" takes them with the driver's cache.
+                const fs::path programs = game_cache / "skelvarion" / "content" / "programs";
+                if (c.cold_assets) {
+                    std::vector<fs::path> assets;
+                    std::error_code ec;
+                    for (fs::directory_iterator it(programs.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+                        if (it->path() != programs) assets.push_back(it->path());
+                    for (const fs::path& a : assets) fs::remove_all(a);
+                }
+                if (c.cold_shaders) {
+                    fs::remove_all(game_cache / "mesa_shader_cache");
+                    fs::remove_all(programs);
+                }
                 const Launch l = launch(games[g], args, game_cache, data);
                 if (!l.ok) {
                     ++failures;

@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
         options->touch = true;
     }
 #endif
+    // Linked shader programs live beside the generated assets: both are made on this device,
+    // for this device, and a launch that finds them skips the work.
+    if (sk::content::cache_enabled()) options->program_cache_dir = sk::content::cache_dir() + "/programs";
     return sk::run(
         *options,
         [](sk::Engine& engine, const sk::RunOptions& o) {

@@ -445,6 +445,7 @@ int run(const RunOptions& options, const GameSetup& setup, const FrontendFactory
     if (!options.headless) {
         FrontendOptions fo = window_options(engine.store(), options);
         fo.keep_frames = !options.screenshot.empty();
+        fo.program_cache_dir = options.program_cache_dir;
         if (frontend_factory) frontend = frontend_factory(engine, fo, error);
         if (!frontend) {
             err << (error.empty() ? std::string("no window back-end in this build") : error)

@@ -41,6 +41,9 @@ struct RunOptions {
     bool help = false;
     bool loop_script = false;       // --loop-script: the input script starts again after its last frame
     bool no_vsync = false;          // --no-vsync: frames as fast as they come, for measuring
+    // Where a window's renderer keeps its linked shader programs; "" keeps none (not a flag:
+    // the game puts them beside its generated assets).
+    std::string program_cache_dir;
 };
 
 // Parses argv. On a malformed command line returns nullopt and sets `error`.

@@ -22,6 +22,8 @@ struct FrontendOptions {
     // A screenshot of the last frame will be taken after the run: every frame is drawn through
     // the off-screen target, which keeps its pixels past the swap.
     bool keep_frames = false;
+    // Where the renderer keeps linked shader programs for the next launch; "" keeps none.
+    std::string program_cache_dir;
 };
 
 // The window's mode, and its size (in window units, not pixels) when it is not full screen:

@@ -167,6 +167,7 @@ public:
         }
 
         renderer_ = std::make_unique<gl::Renderer>();
+        renderer_->set_program_cache_dir(options.program_cache_dir);
         std::string why;
         if (!renderer_->init(why)) {
             error = "the OpenGL ES renderer cannot start: " + why;

@@ -17,6 +17,7 @@
 
 #include "platform/gl/gui_painter.h"
 #include "platform/gl/gpu_cache.h"
+#include "platform/gl/program_cache.h"
 #include "platform/gl/shaders.h"
 #include "platform/text/text_system.h"
 
@@ -156,6 +157,7 @@ struct Renderer::Impl {
     // would be drawn with it is left out.
     bool initialised = false;
     std::array<bool, static_cast<std::size_t>(Program::Count)> program_failed{};
+    ProgramCache program_cache;
 
     GpuCache cache;
     std::unordered_map<const Heightfield*, GpuTerrain> terrains;
@@ -386,7 +388,7 @@ bool Renderer::Impl::ready(Program p) {
     bool& failed = program_failed[static_cast<std::size_t>(p)];
     if (failed) return false;
     std::string e;
-    if (build_program(p, pi, e)) return true;
+    if (build_program(p, pi, e, &program_cache)) return true;
     failed = true;
     std::fprintf(stderr, "renderer: shader %d cannot be built; what it draws is left out: %s\n", static_cast<int>(p),
                  e.c_str());
@@ -412,7 +414,7 @@ bool Renderer::init(std::string& error) {
     }
     {
         std::string e;
-        if (!build_program(Program::Unlit, m.prog(Program::Unlit), e)) {
+        if (!build_program(Program::Unlit, m.prog(Program::Unlit), e, &m.program_cache)) {
             error = "shader " + std::to_string(static_cast<int>(Program::Unlit)) + ": " + e;
             return false;
         }
@@ -1075,6 +1077,13 @@ void Renderer::set_direct_frames(int window_w, int window_h, bool with_depth) {
 bool Renderer::last_frame_direct() const { return impl_->last_direct; }
 
 bool Renderer::has_target() const { return impl_->fbo != 0; }
+
+void Renderer::set_program_cache_dir(std::string dir) { impl_->program_cache.set_dir(std::move(dir)); }
+
+Renderer::ProgramCacheCounts Renderer::program_cache_counts() const {
+    const ProgramCache::Counts& c = impl_->program_cache.counts();
+    return {c.loaded, c.refused, c.stored};
+}
 
 bool Renderer::read_pixels(Image& out) const {
     const Impl& m = *impl_;

@@ -44,6 +44,16 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Where linked programs are kept in the driver's binary form, for later launches to load
+    // instead of compiling their source; empty (the default) keeps none. Set before init().
+    void set_program_cache_dir(std::string dir);
+    struct ProgramCacheCounts {
+        int loaded = 0;   // programs linked from a kept binary
+        int refused = 0;  // kept files that could not be used (removed, the source compiled)
+        int stored = 0;   // binaries kept
+    };
+    ProgramCacheCounts program_cache_counts() const;
+
     // Compiles the shader the GUI draws with and makes the GL objects; false (with the reason
     // in `error`) when the context cannot do what the game needs. Every other shader is compiled
     // the first time something is drawn with it; one that fails then is reported on stderr and

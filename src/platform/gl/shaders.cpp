@@ -1,5 +1,9 @@
 #include "platform/gl/shaders.h"
 
+#include "platform/gl/program_cache.h"
+
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace sk::gl {
@@ -293,9 +297,39 @@ GLuint compile(GLenum type, const std::string& src, std::string& error) {
     return s;
 }
 
+bool link_from_source(GLuint prog, const std::string& vs, const std::string& fs, ProgramCache* cache, std::string& error) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return false;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    glAttachShader(prog, v);
+    glAttachShader(prog, f);
+    if (cache) cache->prepare(prog);
+    glLinkProgram(prog);
+    // The program keeps what it linked; the shader objects go now.
+    glDetachShader(prog, v);
+    glDetachShader(prog, f);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
+        glGetProgramInfoLog(prog, len, nullptr, log.data());
+        error = std::string("link: ") + log.data();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool build_program(Program p, ProgramInfo& out, std::string& error) {
+bool build_program(Program p, ProgramInfo& out, std::string& error, ProgramCache* cache) {
     const std::string head = "#version 300 es\n";
     std::string vs = head, fs = head;
     switch (p) {
@@ -309,29 +343,22 @@ bool build_program(Program p, ProgramInfo& out, std::string& error) {
         case Program::Rim: vs += kMeshVs; fs += std::string(kCommonFs) + kRimFs; break;
         case Program::Count: error = "no such program"; return false;
     }
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return false;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
+    static const char* file_names[] = {"lit", "unlit", "additive", "water", "terrain", "sky", "present", "rim"};
+    static_assert(std::size(file_names) == static_cast<std::size_t>(Program::Count));
+    const std::string_view name = file_names[static_cast<std::size_t>(p)];
+    const std::string source = vs + '\0' + fs;
     GLuint prog = glCreateProgram();
-    glAttachShader(prog, v);
-    glAttachShader(prog, f);
-    glLinkProgram(prog);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
-        glGetProgramInfoLog(prog, len, nullptr, log.data());
-        error = std::string("link: ") + log.data();
-        glDeleteProgram(prog);
-        return false;
+    if (!cache || !cache->load(name, source, prog)) {
+        // Refused binaries leave the program object failed: a fresh one links from source.
+        if (cache && cache->enabled()) {
+            glDeleteProgram(prog);
+            prog = glCreateProgram();
+        }
+        if (!link_from_source(prog, vs, fs, cache, error)) {
+            glDeleteProgram(prog);
+            return false;
+        }
+        if (cache) cache->store(name, source, prog);
     }
     out.id = prog;
     static const char* names[U_Count] = {

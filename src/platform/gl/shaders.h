@@ -52,7 +52,10 @@ struct ProgramInfo {
     GLint loc[U_Count] = {};
 };
 
-// Compiles and links program `p`; on failure returns false with the compiler's log in `error`.
-bool build_program(Program p, ProgramInfo& out, std::string& error);
+class ProgramCache;
+
+// Compiles and links program `p`, or links it from the binary `cache` keeps of it (and keeps
+// the binary of one it compiled); on failure returns false with the compiler's log in `error`.
+bool build_program(Program p, ProgramInfo& out, std::string& error, ProgramCache* cache = nullptr);
 
 }  // namespace sk::gl
