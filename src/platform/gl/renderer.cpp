@@ -75,18 +75,31 @@ struct TerrainChunk {
     std::array<GLsizei, kTerrainLods> count{};
 };
 
-// A terrain vertex: the ground has no vertex colours (white, as a constant attribute) and its
-// normals need no float's range; 28 bytes where a mesh vertex takes 48.
+// A terrain vertex, 12 bytes where a mesh vertex takes 48: the ground has no vertex colours
+// (white, as a constant attribute), its texture coordinates are its place on the grid, and its
+// normals need no float's range. The position is unsigned normalised: u and v across the
+// field, y over the field's whole height range (skirts included), scaled back by the matrix the
+// ground is drawn with (`GpuTerrain::grid_to_local`); u and v are read a second time as the
+// texture coordinates. A grid point two chunks share gets the same bits in both, so their
+// edges meet without cracks.
 struct TerrainVertex {
-    glm::vec3 position;
-    std::array<std::int16_t, 4> normal;  // signed normalised x, y, z (w pads)
-    glm::vec2 uv;
+    std::array<std::uint16_t, 4> position;  // u, v, y (w pads)
+    std::uint32_t normal;                   // signed normalised 2:10:10:10, x in the low bits (w unused)
 };
-static_assert(sizeof(TerrainVertex) == 28, "terrain vertex layout is tightly packed");
+static_assert(sizeof(TerrainVertex) == 12, "terrain vertex layout is tightly packed");
+
+// A unit normal as signed normalised 10-bit x, y, z.
+std::uint32_t pack_normal(const glm::vec3& n) {
+    auto q = [](float v) {
+        const auto i = static_cast<std::int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f));
+        return static_cast<std::uint32_t>(i) & 0x3FFu;
+    };
+    return q(n.x) | q(n.y) << 10 | q(n.z) << 20;
+}
 
 // Every chunk keeps its own block of vertices (its grid, then a lowered copy of each edge for
 // the skirts), so that chunks of one shape share their triangle lists: 16-bit indices into the
-// block, drawn through the chunk's VAO. A 513-sample field takes 9 MB this way, where one
+// block, drawn through the chunk's VAO. A 513-sample field takes under 4 MB this way, where one
 // shared grid with 32-bit indices per chunk took 25 MB.
 struct GpuTerrain {
     GLuint vbo = 0, ibo = 0;
@@ -94,6 +107,8 @@ struct GpuTerrain {
     const void* data = nullptr;  // the samples it was built from (a new field at an old address differs)
     int resolution = 0;
     float size = 0, height = 0;
+    // Maps a vertex's normalised (u, v, y) to the field's own space: (u * size, the height, v * size).
+    glm::mat4 grid_to_local{1.0f};
     std::vector<TerrainChunk> chunks;
     std::uint64_t last_used = 0;
 };
@@ -520,7 +535,6 @@ GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
     glGenBuffers(1, &t.vbo);
     glGenBuffers(1, &t.ibo);
     const float sp = f.spacing();
-    const float inv = 1.0f / float(n - 1);
     auto h = [&](int x, int z) {
         x = std::clamp(x, 0, n - 1);
         z = std::clamp(z, 0, n - 1);
@@ -536,6 +550,45 @@ GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
             total += static_cast<std::size_t>(block_size(std::min(kChunkQuads, quads - cx), std::min(kChunkQuads, quads - cz)));
     glBindBuffer(GL_ARRAY_BUFFER, t.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(TerrainVertex)), nullptr, GL_STATIC_DRAW);
+
+    // Neighbours drawn at another detail leave slivers along the shared edge; a skirt hanging
+    // from each inner edge of a chunk hides them, as deep as half the chunk's relief. A first
+    // pass finds each chunk's heights and skirt, and so the range the vertices' heights are
+    // normalised over (a flat field's is empty: its heights all go to the low end).
+    struct Relief {
+        float lo, hi, skirt;
+    };
+    std::vector<Relief> relief;
+    relief.reserve(static_cast<std::size_t>(per_side) * static_cast<std::size_t>(per_side));
+    float field_lo = 1e30f, field_hi = -1e30f;
+    for (int cz = 0; cz < quads; cz += kChunkQuads) {
+        for (int cx = 0; cx < quads; cx += kChunkQuads) {
+            const int x1 = std::min(cx + kChunkQuads, quads), z1 = std::min(cz + kChunkQuads, quads);
+            Relief r{1e30f, -1e30f, 0.0f};
+            for (int z = cz; z <= z1; ++z)
+                for (int x = cx; x <= x1; ++x) {
+                    const float y = h(x, z);
+                    r.lo = std::min(r.lo, y);
+                    r.hi = std::max(r.hi, y);
+                }
+            r.skirt = (r.hi - r.lo) * 0.5f + sp * 0.05f;
+            field_lo = std::min(field_lo, r.lo - r.skirt);
+            field_hi = std::max(field_hi, r.hi);
+            relief.push_back(r);
+        }
+    }
+    const float range = field_hi - field_lo;
+    const float to_unit = range > 0.0f ? 65535.0f / range : 0.0f;
+    auto height_bits = [&](float y) {
+        return static_cast<std::uint16_t>(std::clamp(std::lround((y - field_lo) * to_unit), 0L, 65535L));
+    };
+    // One formula for a grid line wherever it comes up, so neighbours agree to the bit.
+    auto grid_bits = [&](int g) {
+        return static_cast<std::uint16_t>((static_cast<std::uint64_t>(g) * 65535u + static_cast<std::uint64_t>(quads / 2)) /
+                                          static_cast<std::uint64_t>(quads));
+    };
+    t.grid_to_local = glm::mat4(glm::vec4(f.size, 0, 0, 0), glm::vec4(0, 0, f.size, 0), glm::vec4(0, range, 0, 0),
+                                glm::vec4(0, field_lo, 0, 1));
 
     // The triangle lists of one chunk shape (its size and the sides that touch another chunk),
     // every detail level, made the first time a chunk of that shape comes up.
@@ -591,33 +644,28 @@ GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
             TerrainChunk c;
             const int x1 = std::min(cx + kChunkQuads, quads), z1 = std::min(cz + kChunkQuads, quads);
             const int w = x1 - cx, hq = z1 - cz;
-            float lo = 1e30f, hi = -1e30f;
+            const Relief& r = relief[t.chunks.size()];
             block.clear();
             for (int z = cz; z <= z1; ++z) {
                 for (int x = cx; x <= x1; ++x) {
                     const float y = h(x, z);
-                    lo = std::min(lo, y);
-                    hi = std::max(hi, y);
                     const glm::vec3 nrm = glm::normalize(glm::vec3(h(x - 1, z) - h(x + 1, z), 2.0f * sp, h(x, z - 1) - h(x, z + 1)));
-                    auto q = [](float v) { return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); };
-                    block.push_back({{float(x) * sp, y, float(z) * sp}, {q(nrm.x), q(nrm.y), q(nrm.z), 0}, {float(x) * inv, float(z) * inv}});
+                    block.push_back({{grid_bits(x), grid_bits(z), height_bits(y), 0}, pack_normal(nrm)});
                 }
             }
-            // Neighbours drawn at another detail leave slivers along the shared edge; a skirt
-            // hanging from each inner edge of the chunk hides them. The skirt vertices are
-            // lowered copies of the edge vertices, with their normals, so lighting matches.
-            const float skirt = (hi - lo) * 0.5f + sp * 0.05f;
-            lo -= skirt;
+            // The skirt vertices are lowered copies of the edge vertices, with their normals,
+            // so that lighting matches.
             const int row = w + 1;
             auto lowered = [&](int lx, int lz) {
                 TerrainVertex v = block[static_cast<std::size_t>(lz * row + lx)];
-                v.position.y -= skirt;
+                v.position[2] = height_bits(h(cx + lx, cz + lz) - r.skirt);
                 block.push_back(v);
             };
             for (int z = 0; z <= hq; ++z) lowered(0, z);
             for (int z = 0; z <= hq; ++z) lowered(w, z);
             for (int x = 0; x <= w; ++x) lowered(x, 0);
             for (int x = 0; x <= w; ++x) lowered(x, hq);
+            const float lo = r.lo - r.skirt, hi = r.hi;
             c.lo = {float(cx) * sp, lo, float(cz) * sp};
             c.hi = {float(x1) * sp, hi, float(z1) * sp};
             const int sides = (cx > 0 ? 1 : 0) | (x1 < quads ? 2 : 0) | (cz > 0 ? 4 : 0) | (z1 < quads ? 8 : 0);
@@ -631,11 +679,11 @@ GpuTerrain& Renderer::Impl::terrain_of(const Heightfield& f) {
             const auto stride = static_cast<GLsizei>(sizeof(TerrainVertex));
             auto offset = [&](std::size_t field) { return reinterpret_cast<const void*>(base * sizeof(TerrainVertex) + field); };
             glEnableVertexAttribArray(kAttribPosition);
-            glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(TerrainVertex, position)));
+            glVertexAttribPointer(kAttribPosition, 3, GL_UNSIGNED_SHORT, GL_TRUE, stride, offset(offsetof(TerrainVertex, position)));
             glEnableVertexAttribArray(kAttribNormal);
-            glVertexAttribPointer(kAttribNormal, 3, GL_SHORT, GL_TRUE, stride, offset(offsetof(TerrainVertex, normal)));
+            glVertexAttribPointer(kAttribNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, offset(offsetof(TerrainVertex, normal)));
             glEnableVertexAttribArray(kAttribUv);
-            glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(TerrainVertex, uv)));
+            glVertexAttribPointer(kAttribUv, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, offset(offsetof(TerrainVertex, position)));
             glDisableVertexAttribArray(kAttribColor);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.ibo);
             glBindVertexArray(0);
@@ -852,7 +900,10 @@ void Renderer::Impl::draw_item(const DrawItem& it) {
     }
     const glm::mat4& model = *it.model;
     glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
-    glUniformMatrix4fv(pi.loc[U_Model], 1, GL_FALSE, glm::value_ptr(model));
+    // The ground's vertices are normalised grid positions; its normals are in the field's own
+    // frame already, so the normal matrix is the model's own.
+    const glm::mat4 drawn = it.kind == DrawItem::Kind::Terrain ? model * it.terrain->grid_to_local : model;
+    glUniformMatrix4fv(pi.loc[U_Model], 1, GL_FALSE, glm::value_ptr(drawn));
     glUniformMatrix3fv(pi.loc[U_NormalMat], 1, GL_FALSE, glm::value_ptr(nm));
     if (it.kind == DrawItem::Kind::Mesh) {
         glBindVertexArray(it.mesh->vao);
