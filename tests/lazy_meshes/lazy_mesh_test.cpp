@@ -115,5 +115,53 @@ TEST(LazyMesh, AModelsPartsComeBackAsTheRecipeBuiltThem) {
     }
 }
 
+// What a model's parts hold, to compare after they come back.
+std::vector<std::vector<Vertex>> part_vertices(const content::Model& model) {
+    std::vector<std::vector<Vertex>> out;
+    for (const content::ModelPart& part : model.parts) out.push_back(part.mesh->geometry().vertices);
+    return out;
+}
+
+bool same_vertices(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k].position != b[k].position || a[k].normal != b[k].normal || a[k].uv != b[k].uv || a[k].color != b[k].color)
+            return false;
+    return true;
+}
+
+// The hangar builds every plane and a match shows a few: at the scene change the others let
+// their triangles go, and a later scene that shows one gets it back whole, part by part in any
+// order.
+TEST(LazyMesh, ModelsNothingShowsLetTheirPartsGoAndGetThemBackWhole) {
+    const content::ModelPtr unshown = content::make_plane_model(3);
+    const content::ModelPtr shown = content::make_plane_model(4);
+    ASSERT_TRUE(unshown && shown);
+    ASSERT_GT(unshown->parts.size(), 1u);
+    const auto before = part_vertices(*unshown);
+    const auto shown_before = part_vertices(*shown);
+    const MeshPtr held = shown->parts.back().mesh;  // as a scene object's renderer holds it
+
+    EXPECT_GE(content::release_unshown_models(), unshown->parts.size());
+    for (const content::ModelPart& part : unshown->parts) {
+        EXPECT_FALSE(part.mesh->resident()) << part.name;
+        EXPECT_GT(part.mesh->index_count(), 0u) << "counts stay known";
+    }
+    EXPECT_GT(unshown->triangle_count(), 0u);
+    for (const content::ModelPart& part : shown->parts) EXPECT_TRUE(part.mesh->resident()) << "a shown model keeps " << part.name;
+
+    for (std::size_t i = unshown->parts.size(); i-- > 0;) {
+        SCOPED_TRACE(unshown->parts[i].name);
+        EXPECT_TRUE(same_vertices(unshown->parts[i].mesh->geometry().vertices, before[i]));
+    }
+    // Let go and asked for again: the same once more (a served part is never served stale).
+    content::release_unshown_models();
+    EXPECT_TRUE(same_vertices(unshown->parts[0].mesh->geometry().vertices, before[0]));
+    content::release_unshown_models();
+    for (std::size_t i = 0; i < unshown->parts.size(); ++i)
+        EXPECT_TRUE(same_vertices(unshown->parts[i].mesh->geometry().vertices, before[i])) << unshown->parts[i].name;
+    EXPECT_TRUE(same_vertices(held->vertices, shown_before.back()));
+}
+
 }  // namespace
 }  // namespace sk

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -69,7 +70,7 @@ glm::mat4 Model::part_to_model(const ModelPart& part) const {
 std::size_t Model::triangle_count() const {
     std::size_t n = 0;
     for (const ModelPart& p : parts)
-        if (p.mesh) n += p.mesh->indices.size() / 3;
+        if (p.mesh) n += p.mesh->index_count() / 3;
     return n;
 }
 
@@ -90,29 +91,90 @@ const std::vector<std::string>& model_names() {
     return names;
 }
 
+namespace {
+
+// A model's parts let their triangles go together and come back together: one run of the
+// recipe serves every part that asks, rather than one run for each part.
+struct Rebuild {
+    explicit Rebuild(Builder b) : recipe(std::move(b)) {}
+    Builder recipe;
+    std::mutex mutex;
+    std::optional<Model> last;  // the latest run, holding the parts not yet handed out
+    std::vector<bool> served;
+
+    void serve(std::size_t part, std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+        std::lock_guard lock(mutex);
+        if (!last || part >= served.size() || served[part]) {
+            last = recipe();
+            served.assign(last->parts.size(), false);
+        }
+        if (part >= last->parts.size()) return;
+        vertices = std::move(last->parts[part].mesh->vertices);
+        indices = std::move(last->parts[part].mesh->indices);
+        served[part] = true;
+        if (std::all_of(served.begin(), served.end(), [](bool b) { return b; })) last.reset();
+    }
+    void forget() {
+        std::lock_guard lock(mutex);
+        last.reset();
+    }
+};
+
+struct CachedModel {
+    ModelPtr model;
+    std::shared_ptr<Rebuild> rebuild;
+};
+
+struct ModelCache {
+    std::mutex mutex;
+    std::map<std::string, CachedModel, std::less<>> models;
+};
+
+ModelCache& model_cache() {
+    static ModelCache cache;
+    return cache;
+}
+
+}  // namespace
+
 ModelPtr make_model(std::string_view name) {
-    static std::mutex mutex;
-    static std::map<std::string, ModelPtr, std::less<>> cache;
-    std::lock_guard lock(mutex);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    ModelCache& cache = model_cache();
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.models.find(name); it != cache.models.end()) return it->second.model;
     for (const auto& [n, build] : registry()) {
         if (n != name) continue;
         auto model = std::make_shared<const Model>(build());
         // The parts' triangles can be built again from the recipe: a renderer that holds them
         // on the GPU lets the CPU copies go, and a part asked for its geometry later (a fresh
         // renderer, a collider) gets the same triangles back.
+        auto rebuild = std::make_shared<Rebuild>(build);
         for (std::size_t i = 0; i < model->parts.size(); ++i) {
-            model->parts[i].mesh->set_source([recipe = build, i](std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
-                Model again = recipe();
-                if (i >= again.parts.size()) return;
-                vertices = std::move(again.parts[i].mesh->vertices);
-                indices = std::move(again.parts[i].mesh->indices);
+            model->parts[i].mesh->set_source([rebuild, i](std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+                rebuild->serve(i, vertices, indices);
             });
         }
-        cache.emplace(n, model);
+        cache.models.emplace(n, CachedModel{model, std::move(rebuild)});
         return model;
     }
     return nullptr;
+}
+
+std::size_t release_unshown_models() {
+    ModelCache& cache = model_cache();
+    std::lock_guard lock(cache.mutex);
+    std::size_t released = 0;
+    for (auto& [name, cached] : cache.models) {
+        bool shown = false;
+        for (const ModelPart& p : cached.model->parts) shown = shown || p.mesh.use_count() > 1;
+        if (shown) continue;
+        for (const ModelPart& p : cached.model->parts) {
+            if (!p.mesh->resident()) continue;
+            p.mesh->release_geometry();
+            ++released;
+        }
+        cached.rebuild->forget();
+    }
+    return released;
 }
 
 ModelPtr make_plane_model(int index) {

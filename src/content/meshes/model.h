@@ -85,5 +85,10 @@ const std::vector<std::string>& model_names();
 ModelPtr make_model(std::string_view name);
 // make_model(plane_model_name(index)); nullptr outside 0 .. plane_count() - 1.
 ModelPtr make_plane_model(int index);
+// Lets the CPU copies of the cached models' triangles go where no mesh of the model is used
+// outside the cache (nothing in the scene shows it): they come back from the recipe when a
+// later scene shows the model. Called as a scene is built, after its own models were asked
+// for. Returns the parts let go.
+std::size_t release_unshown_models();
 
 }  // namespace sk::content

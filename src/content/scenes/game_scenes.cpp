@@ -1,5 +1,6 @@
 #include "content/scenes/game_scenes.h"
 
+#include "content/meshes/model.h"
 #include "content/scenes/back_keys.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/friend_scene.h"
@@ -29,6 +30,9 @@ void register_game(Engine& engine) {
     register_ranks_scene(engine);
     register_tutorial_scenes(engine);
     install_back_keys(engine);
+    // Models a screen showed and the next one does not (the hangar's whole line of planes) keep
+    // no triangles in memory past it.
+    engine.add_scene_hook([](Engine&) { release_unshown_models(); });
 }
 
 }  // namespace sk::content
