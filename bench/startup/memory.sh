@@ -6,6 +6,8 @@
 #                    chooser, a match flown by the autopilot, and back; see bench/rounds)
 #   window_start     the first frame in a 1920x1080 window
 #   window_match     a match flown by the autopilot for 20 s in a 1920x1080 window
+#   window_round     the headless round's screens and matches in a 1920x1080 window, 7000
+#                    frames (about two rounds): what the screens before a match leave behind
 # Usage: bench/startup/memory.sh [build dir] [runs] [round frames]
 # SK_XVFB_DISPLAY=N picks Xvfb's display number (default: the first free one).
 set -eu
@@ -21,9 +23,13 @@ export XDG_CACHE_HOME="$DIR/cache" XDG_DATA_HOME="$DIR/data" SDL_VIDEODRIVER=x11
 W=1280
 H=720
 # Taps only as far as the round goes: a script of events past its end is memory of the bench's.
-awk -v W=$W -v H=$H -v N="$ROUND_FRAMES" 'BEGIN { i = 0; for (f = 30; f <= N; f += 45)
-  if (i++ % 2 == 0) printf "{\"frame\":%d,\"tap\":[%d,%d]}\n", f, W * 9 / 10, H - H * 9 / 10;
-  else printf "{\"frame\":%d,\"tap\":[%d,%d]}\n", f, W / 2, H - H * 46 / 100 }' > "$DIR/taps.jsonl"
+taps() {
+  awk -v W=$1 -v H=$2 -v N="$3" 'BEGIN { i = 0; for (f = 30; f <= N; f += 45)
+    if (i++ % 2 == 0) printf "{\"frame\":%d,\"tap\":[%d,%d]}\n", f, W * 9 / 10, H - H * 9 / 10;
+    else printf "{\"frame\":%d,\"tap\":[%d,%d]}\n", f, W / 2, H - H * 46 / 100 }'
+}
+taps $W $H "$ROUND_FRAMES" > "$DIR/taps.jsonl"
+taps 1920 1080 7000 > "$DIR/taps_window.jsonl"
 
 # peak NAME RUNS COMMAND...: the median peak in MiB of RUNS runs of COMMAND (a fresh store each).
 peak() {
@@ -49,6 +55,8 @@ if [ "${SK_MEMORY_WINDOW_ONLY:-0}" = "1" ]; then
   peak window_start "$RUNS" $G --windowed 1920x1080 --frames 1
   peak window_match 3 $G --windowed 1920x1080 --autopilot --scene igra --set solo=1 --set tutorial=1 \
     --dt 0.016667 --frames 1200
+  peak window_round 1 $G --windowed 1920x1080 --autopilot --scene ranks --set tutorial=1 --set solo=1 \
+    --input-script "$DIR/taps_window.jsonl" --frames 7000
   exit 0
 fi
 peak headless_start "$RUNS" $G --headless --screen 1920x1080 --frames 1

@@ -1,4 +1,6 @@
 // The game executable: flags, the store, the scenes, and the window (or the headless runner).
+#include <malloc.h>
+
 #include <csignal>
 #include <iostream>
 
@@ -20,6 +22,14 @@ int main(int argc, char** argv) {
     // A file size limit (ulimit -f) would kill the game on the write that crosses it. Ignored,
     // that write fails like one on a full disk, which the store survives and reports.
     std::signal(SIGXFSZ, SIG_IGN);
+#ifdef M_MMAP_THRESHOLD
+    // Buffers of 256 KB and up (pictures, vertex blocks, a software GL driver's textures) get
+    // mappings of their own, which go back to the system when freed. glibc otherwise raises the
+    // threshold to the largest buffer freed so far, after which such buffers are cut from the
+    // heap among small allocations that live on, and the heap cannot give their pages back: a
+    // session that went through the menus held about 5 MB more in each match than one that did not.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     sk::startup_profile::mark("main");
     std::string error;
     auto options = sk::parse_args(argc, argv, error);
