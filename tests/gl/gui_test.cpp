@@ -141,6 +141,38 @@ TEST_F(GuiTest, GlyphsNewToTheAtlasShowUpInLaterFrames) {
     EXPECT_EQ(lit_extent(second, 10, 10, 90, 40).count, lit_extent(first, 10, 10, 90, 40).count);
 }
 
+// A new screen starts the glyph pages afresh: the pages past the first go, and the glyphs of
+// the new screen that land on a page made again show as they would from a fresh start (not the
+// old page's texture under the new page's number).
+TEST_F(GuiTest, ANewScreenStartsItsGlyphPagesAfresh) {
+    const std::string dir = "/usr/share/fonts/truetype/noto/";
+    const std::vector<text::FontFile> files{{dir + "NotoSans-Regular.ttf", 0, ""}};
+    text::TextSystem used(files, 128), fresh(files, 128);  // small pages: a few words fill one
+    list.scene = 1;
+    list.gui.push_back(label("MENU SCREEN WITH WORDS", {0, 0, kGw, 50}, 40));
+    list.gui.push_back(label("0123456789 QRSTUV", {0, 50, kGw, 50}, 40));
+    draw(kGw, kGh, &used);
+    ASSERT_GT(used.atlas().page_count(), 1);
+
+    list.gui.clear();
+    list.scene = 2;
+    list.gui.push_back(label("abcdefgh ijklmnop", {0, 0, kGw, 50}, 40));
+    list.gui.push_back(label("xyz", {0, 50, kGw, 50}, 40));
+    const Image after = draw(kGw, kGh, &used);
+
+
+    Renderer clean;
+    std::string error;
+    ASSERT_TRUE(clean.init(error)) << error;
+    clean.render(list, kGw, kGh, &fresh);
+    Image expected;
+    ASSERT_TRUE(clean.read_pixels(expected));
+    ASSERT_GT(fresh.atlas().page_count(), 1) << "the new screen's text must reach a second page";
+    EXPECT_EQ(used.atlas().page_count(), fresh.atlas().page_count());
+    EXPECT_TRUE(after.rgba == expected.rgba) << "the second screen as a fresh start draws it";
+    EXPECT_EQ(clean.take_gl_error(), 0u);
+}
+
 TEST_F(GuiTest, ElementsDrawInListOrder) {
     GuiElement red = solid_element({1, 0, 0, 1}, {20, 20, 100, 50}, textures);
     GuiElement blue = solid_element({0, 0, 1, 1}, {60, 30, 100, 50}, textures);

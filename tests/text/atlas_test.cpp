@@ -247,6 +247,38 @@ TEST_F(AtlasTest, ClearWipesThePagesAndBumpsTheirVersions) {
     EXPECT_GE(atlas.glyph(a.font, a.glyph, 40).page, 0);
 }
 
+TEST_F(AtlasTest, ResetKeepsTheFirstPageAndEveryLaterVersionIsNew) {
+    GlyphAtlas atlas(shared_fonts(), 128);
+    Layouter layouter(shared_fonts());
+    const Layout l = layouter.layout_uncached("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 24);
+    auto fill = [&](int size) {
+        for (const Glyph& g : l.lines.at(0).glyphs) atlas.glyph(g.font, g.glyph, size);
+    };
+    fill(30);
+    fill(36);
+    ASSERT_GT(atlas.page_count(), 2);
+    std::uint64_t newest = 0;
+    for (int p = 0; p < atlas.page_count(); ++p) newest = std::max(newest, atlas.page(p).version);
+
+    atlas.reset();
+    EXPECT_EQ(atlas.page_count(), 1);
+    EXPECT_EQ(atlas.glyph_count(), 0u);
+    EXPECT_GT(atlas.page(0).version, newest);
+    int coverage = 0;
+    for (std::uint8_t c : atlas.page(0).coverage) coverage += c;
+    EXPECT_EQ(coverage, 0);
+    // Pages made again after the reset: every row newer than anything a renderer could hold
+    // of the pages they replace, so their copies are sent whole.
+    fill(30);
+    ASSERT_GT(atlas.page_count(), 1);
+    for (int p = 1; p < atlas.page_count(); ++p) {
+        int first = 0, last = 0;
+        atlas.page(p).rows_since(newest, first, last);
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(last, atlas.page(p).height);
+    }
+}
+
 TEST(AtlasWithoutFonts, DrawsNothing) {
     const FontSet none(std::vector<FontFile>{});
     GlyphAtlas atlas(none);

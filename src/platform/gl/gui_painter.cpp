@@ -234,8 +234,11 @@ void GuiPainter::paint(const std::vector<GuiElement>& gui, int w, int h, text::T
     // Glyphs were drawn into the atlas while the quads were made: upload what changed.
     if (text) {
         const text::GlyphAtlas& atlas = text->atlas();
-        if (pages_.size() < static_cast<std::size_t>(atlas.page_count()))
-            pages_.resize(static_cast<std::size_t>(atlas.page_count()));
+        const auto pages = static_cast<std::size_t>(atlas.page_count());
+        // Pages the atlas let go at a change of screen take their textures with them.
+        for (std::size_t p = pages; p < pages_.size(); ++p)
+            if (pages_[p].id) glDeleteTextures(1, &pages_[p].id);
+        pages_.resize(pages);
         for (int p = 0; p < atlas.page_count(); ++p) {
             const text::AtlasPage& page = atlas.page(p);
             GpuTexture& slot = pages_[static_cast<std::size_t>(p)];

@@ -749,6 +749,9 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, render_w, render_h);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    // A new screen draws its own texts: those of the screens before it (a round of menus at many
+    // sizes) need not fill pages of glyphs for the rest of the session.
+    if (list.scene != 0 && list.scene != m.scene && text && text->atlas().page_count() > 1) text->atlas().reset();
     m.gui.paint(list.gui, render_w, render_h, text, m.frame, stats_);
     m.reset_state_filters();
     m.check("gui");

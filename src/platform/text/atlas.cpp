@@ -52,7 +52,7 @@ const AtlasGlyph& GlyphAtlas::glyph(int font, std::uint32_t glyph_id, int pixel_
 void GlyphAtlas::clear() {
     glyphs_.clear();
     for (PageSlot& slot : pages_) {
-        ++slot.page.version;
+        slot.page.version = ++top_version_;
         blank_page(slot.page, page_size_, page_size_);
         slot.shelves.clear();
         slot.top = 0;
@@ -60,10 +60,16 @@ void GlyphAtlas::clear() {
     }
 }
 
+void GlyphAtlas::reset() {
+    clear();
+    if (pages_.size() > 1) pages_.resize(1);
+}
+
 GlyphAtlas::Cell GlyphAtlas::allocate(int w, int h) {
     // Too big for a shared page: a page of its own.
     if (w > page_size_ || h > page_size_) {
         PageSlot slot;
+        slot.page.version = ++top_version_;
         blank_page(slot.page, round_up4(w), round_up4(h));
         slot.single = true;
         slot.top = slot.page.height;
@@ -104,6 +110,7 @@ GlyphAtlas::Cell GlyphAtlas::allocate(int w, int h) {
     }
     if (page < 0) {
         PageSlot slot;
+        slot.page.version = ++top_version_;
         blank_page(slot.page, page_size_, page_size_);
         pages_.push_back(std::move(slot));
         page = static_cast<int>(pages_.size()) - 1;
@@ -138,7 +145,7 @@ AtlasGlyph GlyphAtlas::rasterise(int font, std::uint32_t glyph_id, int pixel_siz
     AtlasPage& img = slot.page;
     const int x0 = cell.x + kPad;
     const int y0 = cell.y + kPad;  // bottom row of the bitmap in the page
-    ++img.version;
+    img.version = ++top_version_;
     for (int r = 0; r < h; ++r) {
         // FreeType's rows run top-down; the page's run bottom-up.
         const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;

@@ -6,10 +6,11 @@
 // so), and tints text by multiplying with the text colour. Row 0 is the bottom row, as in every
 // Image: texture coordinate v = 0 is row 0.
 //
-// A page's `version` starts at 1 and grows whenever glyphs are drawn into it, and every row
+// A page's `version` grows whenever glyphs are drawn into it (versions are unique within an
+// atlas: each edit of any page takes the next), and every row
 // records the version that last wrote it; a renderer keeps the version it uploaded per page and,
-// when they differ, sends only the rows written since. Pages are only ever added (clear() wipes
-// them in place), so page indices stay valid.
+// when they differ, sends only the rows written since. Pages are only added (clear() wipes them
+// in place), so page indices stay valid, except across reset(), which keeps the first page only.
 #pragma once
 #include <cstdint>
 #include <unordered_map>
@@ -65,6 +66,10 @@ public:
     // pages of their own shrink back to the usual size. For a change of screen size, when the
     // glyphs of the old font sizes will not be needed again.
     void clear();
+    // As clear(), and only the first page is kept: for a change of screen, whose texts are drawn
+    // again in its first frame while those of the old one (a menu's many sizes) are not drawn
+    // again. A renderer lets the textures of the pages past page_count() go.
+    void reset();
 
 private:
     struct Shelf {
@@ -88,6 +93,9 @@ private:
     const FontSet& fonts_;
     int page_size_;
     std::vector<PageSlot> pages_;
+    // Every version an edit gives a page comes from here, so a page made after reset() never
+    // shows a version a renderer's copy of the page it replaced had: the copy is sent whole.
+    std::uint64_t top_version_ = 1;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
 };
 
