@@ -64,11 +64,10 @@ bool ProgramCache::probe() {
     return !formats_.empty();
 }
 
-std::string ProgramCache::path_for(std::string_view name, std::string_view source) {
-    probe();
-    char key[17];
-    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(key_of(driver_, source)));
-    return dir_ + "/" + std::string(name) + "-" + key + ".bin";
+std::string ProgramCache::file_for(std::string_view name, std::uint64_t key) const {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+    return dir_ + "/" + std::string(name) + "-" + hex + ".bin";
 }
 
 void ProgramCache::prepare(GLuint prog) {
@@ -77,7 +76,8 @@ void ProgramCache::prepare(GLuint prog) {
 
 bool ProgramCache::load(std::string_view name, std::string_view source, GLuint prog) {
     if (!enabled() || !probe()) return false;
-    const std::string path = path_for(name, source);
+    const std::uint64_t key = key_of(driver_, source);
+    const std::string path = file_for(name, key);
     std::vector<unsigned char> file;
     if (!cache_file::read(path, sizeof(Header), sizeof(Header) + kMaxBinary, file)) return false;  // none yet
     Header h{};
@@ -85,7 +85,7 @@ bool ProgramCache::load(std::string_view name, std::string_view source, GLuint p
     const std::span<const unsigned char> binary(file.data() + sizeof h, file.size() - sizeof h);
     // A format the driver does not list would be a GL error, not a refusal: checked first.
     const bool sound = std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.length == binary.size() &&
-                       h.key == key_of(driver_, source) &&
+                       h.key == key &&
                        cache_file::checksum(binary.data(), binary.size()) == h.checksum &&
                        std::find(formats_.begin(), formats_.end(), GLint(h.format)) != formats_.end();
     GLint linked = GL_FALSE;
@@ -120,7 +120,7 @@ void ProgramCache::store(std::string_view name, std::string_view source, GLuint 
     h.length = std::uint32_t(binary.size());
     h.checksum = cache_file::checksum(binary.data(), binary.size());
     h.key = key_of(driver_, source);
-    const std::string path = path_for(name, source);
+    const std::string path = file_for(name, h.key);
     if (!cache_file::write(path, {std::span(reinterpret_cast<const unsigned char*>(&h), sizeof h),
                                   std::span<const unsigned char>(binary)}))
         return;

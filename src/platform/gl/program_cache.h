@@ -33,9 +33,6 @@ public:
     // file of that name.
     void store(std::string_view name, std::string_view source, GLuint prog);
 
-    // The file `name` built from `source` has or would have (the driver must be current).
-    std::string path_for(std::string_view name, std::string_view source);
-
     struct Counts {
         int loaded = 0;    // programs linked from a stored binary
         int refused = 0;   // stored files that could not be used and were removed
@@ -45,6 +42,8 @@ public:
 
 private:
     bool probe();
+    // The file of `name` whose source and driver hash to `key`.
+    std::string file_for(std::string_view name, std::uint64_t key) const;
 
     std::string dir_;
     bool probed_ = false;

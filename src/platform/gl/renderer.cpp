@@ -703,6 +703,7 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     stats_ = FrameStats{};
     if (!m.initialised) return;  // init() failed or never ran
     ++m.frame;
+    const bool new_scene = list.scene != 0 && list.scene != m.scene;
     m.clock_seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - m.start).count();
     m.quality = list.quality_level;
     render_w = std::max(render_w, 1);
@@ -751,7 +752,7 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     // A new screen draws its own texts: those of the screens before it (a round of menus at many
     // sizes) need not fill pages of glyphs for the rest of the session.
-    if (list.scene != 0 && list.scene != m.scene && text && text->atlas().page_count() > 1) text->atlas().reset();
+    if (new_scene && text && text->atlas().page_count() > 1) text->atlas().reset();
     m.gui.paint(list.gui, render_w, render_h, text, m.frame, stats_);
     m.reset_state_filters();
     m.check("gui");
@@ -765,7 +766,6 @@ void Renderer::render(const DrawList& list, int render_w, int render_h, text::Te
         m.check("resolve");
     }
     stats_.texture_uploads = static_cast<int>(m.cache.uploads() - uploads_before);
-    const bool new_scene = list.scene != 0 && list.scene != m.scene;
     m.scene = list.scene;
     m.sweep(new_scene);
     stats_.cached_textures = static_cast<int>(m.cache.texture_count());
