@@ -3,6 +3,7 @@
 // stored choice out of range, and the rig turned by the mouse and by drags.
 #include <cmath>
 
+#include "../common/kept_meshes.h"
 #include "hangar_fixture.h"
 
 namespace sk::testing {
@@ -256,6 +257,18 @@ TEST_P(Phones, DragsTurnTheRigWithTheLandscapeGain) {
     EXPECT_NEAR(rig().euler_angles().y, target, 0.05f);
 }
 INSTANTIATE_TEST_SUITE_P(Hangar, Phones, ::testing::Values(PlatformKind::Android, PlatformKind::IOS));
+
+// The hall and the turntables are built once and kept for the next visit; the planes stay in
+// the model cache. None of them may hold its CPU triangles through the match that follows.
+TEST_F(Hangar, WhatOutlivesTheVisitCanLetItsTrianglesGo) {
+    enter();
+    step(3);
+    const auto shown = meshes_shown(engine);
+    ASSERT_GT(shown.size(), 20u);
+    engine.start_scene(std::string(vocab::scene::mapa));
+    step(2);
+    EXPECT_GE(check_kept_meshes_reload(shown), 16) << "the hall's pieces, the disc and its rim at least";
+}
 
 }  // namespace
 }  // namespace sk::testing

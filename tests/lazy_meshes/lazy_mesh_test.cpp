@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/meshes/model.h"
+#include "content/meshes/reloadable.h"
 #include "platform/physics/physics_world.h"
 
 namespace sk {
@@ -161,6 +162,78 @@ TEST(LazyMesh, ModelsNothingShowsLetTheirPartsGoAndGetThemBackWhole) {
     for (std::size_t i = 0; i < unshown->parts.size(); ++i)
         EXPECT_TRUE(same_vertices(unshown->parts[i].mesh->geometry().vertices, before[i])) << unshown->parts[i].name;
     EXPECT_TRUE(same_vertices(held->vertices, shown_before.back()));
+}
+
+// Three meshes of different sizes made by one recipe, which counts its runs.
+std::vector<MeshPtr> three_meshes(int& runs) {
+    ++runs;
+    std::vector<MeshPtr> out;
+    for (int n = 1; n <= 3; ++n) {
+        auto m = std::make_shared<Mesh>();
+        m->name = "piece " + std::to_string(n);
+        for (int k = 0; k < 3 * n; ++k) m->vertices.push_back({{float(n), float(k), 0}, {0, 1, 0}, {0, 0}, glm::vec4(1)});
+        for (int k = 0; k < 3 * n; ++k) m->indices.push_back(std::uint32_t(k));
+        m->recompute_bounds();
+        out.push_back(m);
+    }
+    return out;
+}
+
+// Meshes made together let go together and come back from one more run of their recipe, in
+// any order; one asked twice before the others came back starts a run of its own.
+TEST(ReloadableMeshes, OneRunServesAllInAnyOrderAndNoneIsServedStale) {
+    int runs = 0;
+    const std::vector<MeshPtr> meshes = three_meshes(runs);
+    std::vector<std::vector<Vertex>> before;
+    for (const MeshPtr& m : meshes) before.push_back(m->vertices);
+    content::make_reloadable(meshes, [&runs] { return three_meshes(runs); });
+    EXPECT_EQ(runs, 1) << "the meshes given are the first run's";
+
+    for (const MeshPtr& m : meshes) ASSERT_TRUE(m->release_geometry());
+    for (std::size_t i : {2u, 0u, 1u}) EXPECT_TRUE(same_vertices(meshes[i]->geometry().vertices, before[i])) << i;
+    EXPECT_EQ(runs, 2);
+
+    meshes[1]->release_geometry();
+    EXPECT_TRUE(same_vertices(meshes[1]->geometry().vertices, before[1]));
+    meshes[1]->release_geometry();
+    EXPECT_TRUE(same_vertices(meshes[1]->geometry().vertices, before[1])) << "asked again within one run";
+    EXPECT_EQ(runs, 4);
+    meshes[0]->release_geometry();
+    EXPECT_TRUE(same_vertices(meshes[0]->geometry().vertices, before[0])) << "from the run already made";
+    EXPECT_EQ(runs, 4);
+}
+
+// A recipe that makes fewer meshes the second time (a fault in it) leaves the missing one
+// empty rather than reading past the run.
+TEST(ReloadableMeshes, ARecipeThatMakesFewerLeavesTheMissingOneEmpty) {
+    int runs = 0;
+    const std::vector<MeshPtr> meshes = three_meshes(runs);
+    content::make_reloadable(meshes, [&runs] {
+        auto fewer = three_meshes(runs);
+        fewer.pop_back();
+        return fewer;
+    });
+    meshes[2]->release_geometry();
+    EXPECT_TRUE(meshes[2]->geometry().vertices.empty());
+    EXPECT_TRUE(meshes[2]->indices.empty());
+    meshes[0]->release_geometry();
+    EXPECT_EQ(meshes[0]->geometry().vertices.size(), 3u);
+}
+
+TEST(ReloadableMeshes, ASingleMeshComesBackFromItsRecipe) {
+    int calls = 0;
+    const MeshPtr m = content::make_reloadable([&calls] {
+        ++calls;
+        auto made = std::make_shared<Mesh>();
+        floor_quad(made->vertices, made->indices);
+        return made;
+    });
+    ASSERT_TRUE(m);
+    const std::vector<Vertex> before = m->vertices;
+    ASSERT_TRUE(m->release_geometry());
+    EXPECT_TRUE(same_vertices(m->geometry().vertices, before));
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(content::make_reloadable([] { return MeshPtr(); })) << "a recipe that makes nothing";
 }
 
 }  // namespace

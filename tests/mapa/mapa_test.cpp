@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/kept_meshes.h"
 #include "app/input_script.h"
 #include "content/scenes/map_scene.h"
 #include "menus/mapa.h"
@@ -373,6 +374,18 @@ TEST(CameraRay, PassesThroughThePointThatProjectsThere) {
         EXPECT_NEAR(glm::length(glm::cross(ray.direction, to)) / glm::length(to), 0.0f, 1e-4f);
         EXPECT_GT(glm::dot(ray.direction, to), 0.0f);
     }
+}
+
+// The globe, its stand, the markers' frames and the selection ring are built once and kept for
+// the next visit: none may hold its CPU triangles through the match that follows.
+TEST_F(MapScreen, WhatOutlivesTheVisitCanLetItsTrianglesGo) {
+    open();
+    for (int i = 0; i < 3; ++i) engine.step(kDt);
+    const auto shown = testing::meshes_shown(engine);
+    ASSERT_FALSE(shown.empty());
+    engine.start_scene(std::string(vocab::scene::room));
+    for (int i = 0; i < 2; ++i) engine.step(kDt);
+    EXPECT_GE(testing::check_kept_meshes_reload(shown), 4) << "globe, stand, frame and ring at least";
 }
 
 }  // namespace

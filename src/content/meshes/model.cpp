@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/meshes/model_kit.h"
+#include "content/meshes/reloadable.h"
 
 namespace sk::content {
 
@@ -93,36 +94,9 @@ const std::vector<std::string>& model_names() {
 
 namespace {
 
-// A model's parts let their triangles go together and come back together: one run of the
-// recipe serves every part that asks, rather than one run for each part.
-struct Rebuild {
-    explicit Rebuild(Builder b) : recipe(std::move(b)) {}
-    Builder recipe;
-    std::mutex mutex;
-    std::optional<Model> last;  // the latest run, holding the parts not yet handed out
-    std::vector<bool> served;
-
-    void serve(std::size_t part, std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
-        std::lock_guard lock(mutex);
-        if (!last || part >= served.size() || served[part]) {
-            last = recipe();
-            served.assign(last->parts.size(), false);
-        }
-        if (part >= last->parts.size()) return;
-        vertices = std::move(last->parts[part].mesh->vertices);
-        indices = std::move(last->parts[part].mesh->indices);
-        served[part] = true;
-        if (std::all_of(served.begin(), served.end(), [](bool b) { return b; })) last.reset();
-    }
-    void forget() {
-        std::lock_guard lock(mutex);
-        last.reset();
-    }
-};
-
 struct CachedModel {
     ModelPtr model;
-    std::shared_ptr<Rebuild> rebuild;
+    std::shared_ptr<SharedRebuild> rebuild;
 };
 
 struct ModelCache {
@@ -147,12 +121,14 @@ ModelPtr make_model(std::string_view name) {
         // The parts' triangles can be built again from the recipe: a renderer that holds them
         // on the GPU lets the CPU copies go, and a part asked for its geometry later (a fresh
         // renderer, a collider) gets the same triangles back.
-        auto rebuild = std::make_shared<Rebuild>(build);
-        for (std::size_t i = 0; i < model->parts.size(); ++i) {
-            model->parts[i].mesh->set_source([rebuild, i](std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
-                rebuild->serve(i, vertices, indices);
-            });
-        }
+        std::vector<MeshPtr> meshes;
+        for (const ModelPart& p : model->parts) meshes.push_back(p.mesh);
+        auto rebuild = make_reloadable(meshes, [build] {
+            Model made = build();
+            std::vector<MeshPtr> again;
+            for (ModelPart& p : made.parts) again.push_back(std::move(p.mesh));
+            return again;
+        });
         cache.models.emplace(n, CachedModel{model, std::move(rebuild)});
         return model;
     }

@@ -14,6 +14,7 @@
 #include "content/art/canvas.h"
 #include "content/meshes/mesh_builder.h"
 #include "content/meshes/model.h"
+#include "content/meshes/reloadable.h"
 #include "content/scenes/scene_kit.h"
 #include "menus/meniav.h"
 #include "platform/core/engine.h"
@@ -293,7 +294,19 @@ std::vector<Piece> make_hall() {
 }
 
 void build_hall(Engine& engine) {
-    static const std::vector<Piece> pieces = make_hall();
+    // The GPU cache drops the hall at the next scene change; its triangles come back from one
+    // run of the recipe on the next visit, rather than staying in memory through every match.
+    static const std::vector<Piece> pieces = [] {
+        std::vector<Piece> made = make_hall();
+        std::vector<MeshPtr> meshes;
+        for (const Piece& p : made) meshes.push_back(p.mesh);
+        make_reloadable(meshes, [] {
+            std::vector<MeshPtr> again;
+            for (Piece& p : make_hall()) again.push_back(std::move(p.mesh));
+            return again;
+        });
+        return made;
+    }();
     Object& hall = engine.create("hangar hall");
     for (const Piece& p : pieces) engine.create(p.name, &hall).add<MeshRenderer>(p.mesh, p.material);
 }
@@ -303,8 +316,10 @@ void build_row(Engine& engine) {
     static const MaterialPtr livery = make_material("hangar_livery", ShaderKind::Lit);
     static const MaterialPtr lit = make_material("hangar_turntable", ShaderKind::Lit);
     static const MaterialPtr rim = make_material("hangar_rim", ShaderKind::Unlit);
-    static const MeshPtr disc = prism(40, 1.7f, 1.7f, 0.0f, kDiscTop, rgb(64, 70, 80)).build("hangar_disc");
-    static const MeshPtr rim_mesh = torus(1.71f, 0.025f, 64, 6, rgb(110, 200, 255)).build("hangar_disc_rim");
+    static const MeshPtr disc =
+        make_reloadable([] { return prism(40, 1.7f, 1.7f, 0.0f, kDiscTop, rgb(64, 70, 80)).build("hangar_disc"); });
+    static const MeshPtr rim_mesh =
+        make_reloadable([] { return torus(1.71f, 0.025f, 64, 6, rgb(110, 200, 255)).build("hangar_disc_rim"); });
     const Quat flat = euler(-90.0f, 0.0f, 0.0f);  // the prism and the torus are built along Z
     for (int i = 0; i < kPlanes; ++i) {
         const float x = kSpacing * float(i);

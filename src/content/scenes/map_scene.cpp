@@ -17,6 +17,7 @@
 #include "world/okretanje.h"
 #include "content/art/art.h"
 #include "content/meshes/mesh_builder.h"
+#include "content/meshes/reloadable.h"
 #include "content/noise/terrain_noise.h"
 #include "menus/mapa.h"
 #include "platform/core/collider.h"
@@ -107,7 +108,7 @@ const Globe& globe() {
 
 // The globe's faceted surface: sea at its radius, land raised by its height.
 MeshPtr globe_mesh() {
-    static const MeshPtr mesh = [] {
+    static const MeshPtr mesh = make_reloadable([] {
         const Globe& g = globe();
         MeshBuilder sphere = icosphere(4, 1.0f, Colour(1.0f));
         MeshBuilder out;
@@ -120,13 +121,13 @@ MeshPtr globe_mesh() {
             out.triangle(p[0], p[1], p[2], g.colour(glm::normalize(t.p[0] + t.p[1] + t.p[2])));
         }
         return out.build("globe");
-    }();
+    });
     return mesh;
 }
 
 // The stand under the south pole: a collar, a turned column and a stepped foot, in brass.
 MeshPtr stand_mesh() {
-    static const MeshPtr mesh = [] {
+    static const MeshPtr mesh = make_reloadable([] {
         const Colour brass = rgb(196, 150, 72), dark = rgb(120, 84, 40), wood = rgb(92, 56, 34);
         MeshBuilder b;
         b.append(prism(20, 1.1f, 0.7f, 0.0f, 1.2f, brass));
@@ -138,20 +139,20 @@ MeshPtr stand_mesh() {
         b.transform(glm::translate(Mat4(1.0f), Vec3(0.0f, -kGlobeRadius + 0.2f, 0.0f)) *
                     glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f)));
         return b.build("globe_stand");
-    }();
+    });
     return mesh;
 }
 
 // A marker's post and frame, along local -Z (outward) from the ground at z = 0.
 MeshPtr marker_frame_mesh() {
-    static const MeshPtr mesh = [] {
+    static const MeshPtr mesh = make_reloadable([] {
         const Colour brass = rgb(206, 160, 78), dark = rgb(70, 50, 32);
         MeshBuilder b;
         b.append(prism(10, 0.26f, 0.18f, 0.6f, -kPostHeight, brass));
         b.append(prism(36, kPlaqueRadius + 0.2f, kPlaqueRadius + 0.2f, -kPostHeight + 0.28f, -kPostHeight, dark));
         b.append(torus(kPlaqueRadius + 0.12f, 0.14f, 36, 8, brass), glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, -kPostHeight - 0.02f)));
         return b.build("marker_frame");
-    }();
+    });
     return mesh;
 }
 
@@ -183,7 +184,7 @@ MeshPtr marker_picture_mesh(int m) {
 
 // The selection ring: a thin hoop with four chevrons pointing in, turned by its animator.
 MeshPtr ring_mesh() {
-    static const MeshPtr mesh = [] {
+    static const MeshPtr mesh = make_reloadable([] {
         const Colour glow = rgb(255, 214, 110);
         MeshBuilder b = torus(kPlaqueRadius + 0.7f, 0.09f, 48, 6, glow);
         for (int k = 0; k < 4; ++k) {
@@ -196,7 +197,7 @@ MeshPtr ring_mesh() {
         }
         b.transform(glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, -kPostHeight - 0.1f)));
         return b.build("marker_ring");
-    }();
+    });
     return mesh;
 }
 
@@ -269,7 +270,7 @@ TexturePtr halo_picture() {
 }
 
 MeshPtr halo_mesh() {
-    static const MeshPtr mesh = [] {
+    static const MeshPtr mesh = make_reloadable([] {
         const float h = kGlobeRadius * kHaloSize;
         auto m = std::make_shared<Mesh>();
         m->name = "globe_halo";
@@ -284,7 +285,7 @@ MeshPtr halo_mesh() {
         m->indices = {0, 1, 2, 0, 2, 3};
         m->recompute_bounds();
         return m;
-    }();
+    });
     return mesh;
 }
 

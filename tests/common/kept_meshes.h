@@ -1,0 +1,50 @@
+// Meshes a scene leaves behind: what its objects drew and something still holds once another
+// scene has replaced it (a screen's cached building, a model cache). Each must be able to let
+// its CPU triangles go once the GPU holds them, or it stays in memory through every later scene.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/renderers.h"
+
+namespace sk::testing {
+
+inline std::vector<std::weak_ptr<Mesh>> meshes_shown(Engine& engine) {
+    std::vector<std::weak_ptr<Mesh>> out;
+    engine.for_each_object([&out](Object& o) {
+        if (auto* r = o.get<MeshRenderer>(); r && r->mesh) out.push_back(r->mesh);
+    });
+    return out;
+}
+
+// Checks every mesh of `shown` that outlived its scene: it has a source, lets its geometry go,
+// and gets the same triangles back. Returns how many outlived it.
+inline int check_kept_meshes_reload(const std::vector<std::weak_ptr<Mesh>>& shown) {
+    int kept = 0;
+    for (const auto& weak : shown) {
+        const MeshPtr m = weak.lock();
+        if (!m) continue;
+        ++kept;
+        SCOPED_TRACE(m->name);
+        m->geometry();
+        const std::vector<Vertex> vertices = m->vertices;
+        const std::vector<std::uint32_t> indices = m->indices;
+        EXPECT_TRUE(m->release_geometry()) << "kept past its scene with no way to make it again";
+        if (m->resident()) continue;
+        EXPECT_EQ(m->vertex_count(), vertices.size());
+        m->geometry();
+        EXPECT_EQ(m->indices, indices);
+        bool same = m->vertices.size() == vertices.size();
+        for (std::size_t k = 0; same && k < vertices.size(); ++k)
+            same = m->vertices[k].position == vertices[k].position && m->vertices[k].normal == vertices[k].normal &&
+                   m->vertices[k].uv == vertices[k].uv && m->vertices[k].color == vertices[k].color;
+        EXPECT_TRUE(same) << "vertex for vertex";
+    }
+    return kept;
+}
+
+}  // namespace sk::testing
