@@ -217,6 +217,61 @@ TEST_F(AtlasTest, AFullPageOpensANewOneAndGlyphsNeverOverlap) {
     }
 }
 
+// Every glyph of `boxes` keeps at least one empty pixel from every other on its page.
+void expect_apart(const std::vector<Box>& boxes) {
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& a = boxes[i];
+            const Box& b = boxes[j];
+            if (a.page != b.page) continue;
+            const bool apart = a.x + a.w < b.x || b.x + b.w < a.x || a.y + a.h < b.y || b.y + b.h < a.y;
+            EXPECT_TRUE(apart) << "glyphs " << i << " and " << j << " touch on page " << a.page;
+        }
+}
+
+// Texts at a dozen sizes (a match's HUD) give a shelf to every height band and use up a page's
+// rows long before its area: later glyphs take the spare width of taller shelves instead of
+// opening a second page.
+TEST_F(AtlasTest, ShelvesWithSpareWidthTakeGlyphsOnceThePageHasNoRowsLeft) {
+    GlyphAtlas atlas(shared_fonts(), 256);
+    const Glyph a = shaped("A");
+    std::vector<Box> boxes;
+    for (int size : {120, 100, 84, 70, 59, 49, 41, 34, 28, 24, 20, 17, 14, 12, 10}) {
+        const AtlasGlyph& g = atlas.glyph(a.font, a.glyph, size);
+        ASSERT_GE(g.page, 0) << size;
+        boxes.push_back(box_of(atlas, g));
+    }
+    EXPECT_EQ(atlas.page_count(), 1);
+    expect_apart(boxes);
+}
+
+// A number a third of the screen high, drawn after the page's rows are used up by smaller
+// texts, gets a page of its own size, not a whole page for little more than itself.
+TEST_F(AtlasTest, ABigGlyphThatFindsThePageFullGetsAPageOfItsOwnSize) {
+    GlyphAtlas atlas(shared_fonts(), 256);
+    Layouter layouter(shared_fonts());
+    const Layout l = layouter.layout_uncached("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 24);
+    std::vector<Box> boxes;
+    // Full shelves that leave too few rows for the big glyph.
+    for (const Glyph& g : l.lines.at(0).glyphs) boxes.push_back(box_of(atlas, atlas.glyph(g.font, g.glyph, 59)));
+    ASSERT_EQ(atlas.page_count(), 1);
+    const Glyph eight = shaped("8");
+    const AtlasGlyph& big = atlas.glyph(eight.font, eight.glyph, 120);
+    ASSERT_EQ(big.page, 1);
+    const AtlasPage& own = atlas.page(1);
+    EXPECT_LT(own.width, 256);
+    EXPECT_LT(own.height, 256);
+    EXPECT_GE(own.width, big.width);
+    EXPECT_GE(own.height, big.height);
+    int covered = 0;
+    for (const auto& row : bitmap(atlas, big)) covered += sum(row);
+    EXPECT_GT(covered, 0) << "the glyph is drawn on its page";
+    // Small glyphs still find the shared page, never the big glyph's.
+    const Glyph b = shaped("b");
+    EXPECT_EQ(atlas.glyph(b.font, b.glyph, 12).page, 0);
+    expect_apart(boxes);
+}
+
 TEST_F(AtlasTest, AGlyphTooBigForAPageGetsAPageOfItsOwn) {
     GlyphAtlas atlas(shared_fonts(), 128);
     const Glyph small = shaped("a"), big = shaped("飞");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -65,42 +66,48 @@ void GlyphAtlas::reset() {
     if (pages_.size() > 1) pages_.resize(1);
 }
 
+GlyphAtlas::Cell GlyphAtlas::single_page(int w, int h) {
+    PageSlot slot;
+    slot.page.version = ++top_version_;
+    blank_page(slot.page, round_up4(w), round_up4(h));
+    slot.single = true;
+    slot.top = slot.page.height;
+    pages_.push_back(std::move(slot));
+    return {static_cast<int>(pages_.size()) - 1, 0, 0};
+}
+
 GlyphAtlas::Cell GlyphAtlas::allocate(int w, int h) {
     // Too big for a shared page: a page of its own.
-    if (w > page_size_ || h > page_size_) {
-        PageSlot slot;
-        slot.page.version = ++top_version_;
-        blank_page(slot.page, round_up4(w), round_up4(h));
-        slot.single = true;
-        slot.top = slot.page.height;
-        pages_.push_back(std::move(slot));
-        return {static_cast<int>(pages_.size()) - 1, 0, 0};
-    }
+    if (w > page_size_ || h > page_size_) return single_page(w, h);
 
-    // Best fit among the open shelves: the lowest shelf that takes the glyph without wasting
-    // more than about a quarter of its height.
-    int best_page = -1, best_shelf = -1, best_height = 0;
-    for (int p = 0; p < static_cast<int>(pages_.size()); ++p) {
-        PageSlot& slot = pages_[p];
-        if (slot.single) continue;
-        for (int s = 0; s < static_cast<int>(slot.shelves.size()); ++s) {
-            const Shelf& sh = slot.shelves[s];
-            if (sh.height < h || sh.height > h + h / 4 + 2 || page_size_ - sh.used < w) continue;
-            if (best_page < 0 || sh.height < best_height) {
-                best_page = p;
-                best_shelf = s;
-                best_height = sh.height;
+    // The lowest open shelf that takes the glyph; `snug` also asks that the shelf waste no more
+    // than about a quarter of its height on it.
+    auto take_shelf = [&](bool snug) -> std::optional<Cell> {
+        int best_page = -1, best_shelf = -1, best_height = 0;
+        for (int p = 0; p < static_cast<int>(pages_.size()); ++p) {
+            const PageSlot& slot = pages_[p];
+            if (slot.single) continue;
+            for (int s = 0; s < static_cast<int>(slot.shelves.size()); ++s) {
+                const Shelf& sh = slot.shelves[s];
+                if (sh.height < h || (snug && sh.height > h + h / 4 + 2) || page_size_ - sh.used < w) continue;
+                if (best_page < 0 || sh.height < best_height) {
+                    best_page = p;
+                    best_shelf = s;
+                    best_height = sh.height;
+                }
             }
         }
-    }
-    if (best_page >= 0) {
+        if (best_page < 0) return std::nullopt;
         Shelf& sh = pages_[best_page].shelves[best_shelf];
         const Cell c{best_page, sh.used, sh.y};
         sh.used += w;
         return c;
-    }
+    };
+    if (auto c = take_shelf(true)) return *c;
 
-    // A new shelf in the first page with rows left, else a new page.
+    // A new shelf in the first page with rows left, else the spare width of a taller shelf
+    // (wasting rows of it costs less than a whole page more, here and on the GPU), else a new
+    // page.
     int page = -1;
     for (int p = 0; p < static_cast<int>(pages_.size()); ++p) {
         if (!pages_[p].single && page_size_ - pages_[p].top >= h) {
@@ -109,6 +116,11 @@ GlyphAtlas::Cell GlyphAtlas::allocate(int w, int h) {
         }
     }
     if (page < 0) {
+        if (auto c = take_shelf(false)) return *c;
+        // A big glyph (a number a third of the screen high) that finds the shared pages full
+        // would open a whole page for little more than itself: it gets one of its own size.
+        const bool shared = std::any_of(pages_.begin(), pages_.end(), [](const PageSlot& ps) { return !ps.single; });
+        if (shared && 4 * h > page_size_) return single_page(w, h);
         PageSlot slot;
         slot.page.version = ++top_version_;
         blank_page(slot.page, page_size_, page_size_);

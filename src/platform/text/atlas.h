@@ -88,6 +88,7 @@ private:
     };
 
     Cell allocate(int w, int h);
+    Cell single_page(int w, int h);  // a page of its own for one glyph
     AtlasGlyph rasterise(int font, std::uint32_t glyph_id, int pixel_size);
 
     const FontSet& fonts_;
