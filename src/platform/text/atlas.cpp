@@ -22,6 +22,13 @@ std::uint64_t key_of(int font, std::uint32_t glyph, int size) {
 
 int round_up4(int v) { return (v + 3) & ~3; }
 
+// The next power of two up to `limit`; past it, the next multiple of four.
+int round_up_pow2(int v, int limit) {
+    int p = 4;
+    while (p < v) p *= 2;
+    return p <= limit ? p : round_up4(v);
+}
+
 // A blank page: no coverage anywhere, every row as new as the page.
 void blank_page(AtlasPage& page, int w, int h) {
     page.width = w;
@@ -69,7 +76,9 @@ void GlyphAtlas::reset() {
 GlyphAtlas::Cell GlyphAtlas::single_page(int w, int h) {
     PageSlot slot;
     slot.page.version = ++top_version_;
-    blank_page(slot.page, round_up4(w), round_up4(h));
+    // Power-of-two sides, as the shared pages have: a driver may build its texture sampling
+    // per such trait, and a page of odd size would cost it one more variant of the text shader.
+    blank_page(slot.page, round_up_pow2(w, page_size_), round_up_pow2(h, page_size_));
     slot.single = true;
     slot.top = slot.page.height;
     pages_.push_back(std::move(slot));
