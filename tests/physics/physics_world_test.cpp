@@ -146,6 +146,30 @@ TEST(PhysicsTerrain, PlanarFieldMatchesEverywhereAndFromAnyAngle) {
     EXPECT_TRUE(near(hit->normal, normal, 1e-4f));
 }
 
+// The collider reads the field's samples where they are: it keeps the field alive after its
+// maker let it go, and a field of no or negative height (read from a copy, since Bullet divides
+// by the scale) still lands rays on height_at.
+TEST(PhysicsTerrain, TheColliderKeepsTheFieldItReadsAndOddHeightsStillMatch) {
+    for (const float height : {40.0f, 0.0f, -25.0f}) {
+        SCOPED_TRACE(height);
+        auto field = hilly_field(17, 64.0f, height);
+        const glm::vec3 at(-10, 5, 30);
+        std::vector<std::pair<glm::vec2, float>> expected;
+        for (const glm::vec2 p : {glm::vec2(4, 4), glm::vec2(20, 36), glm::vec2(60, 12), glm::vec2(32, 47.1f)})  // on grid lines
+            expected.emplace_back(p, at.y + field->height_at(p.x, p.y));
+        PhysicsWorld world;
+        const ColliderId id = world.add(terrain(field), kLayerDefault, nullptr);
+        ASSERT_NE(id, 0u);
+        world.set_pose(id, at, no_rotation(), glm::vec3(1));
+        field.reset();  // the map let it go; the collider still reads it
+        for (const auto& [p, y] : expected) {
+            auto hit = world.raycast(at + glm::vec3(p.x, 200, p.y), {0, -1, 0}, 1000.0f);
+            ASSERT_TRUE(hit) << p.x << "," << p.y;
+            EXPECT_NEAR(hit->point.y, y, kTol) << p.x << "," << p.y;
+        }
+    }
+}
+
 TEST(PhysicsTerrain, RayOutsideTheFieldOrAboveItMisses) {
     auto field = hilly_field(9, 80.0f, 30.0f);
     PhysicsWorld world;

@@ -37,12 +37,18 @@ struct TriangleData {
     std::unique_ptr<btBvhTriangleMeshShape> shape;
 };
 
-// Terrain heights in world units (sample * height), shared by every collider of one field.
+// Terrain heights shared by every collider of one field. Bullet reads the field's own samples
+// (0..1) in place and scales them by the field's height: a map's field is made once and never
+// edited, and a second megabyte for a copy would buy nothing. A field whose height is not a
+// positive number gets a copy of the products instead, since Bullet divides by its scale.
 struct HeightData {
-    std::vector<float> heights;
+    std::shared_ptr<const Heightfield> field;  // kept alive while a collider reads it
+    std::vector<float> heights;                // the copy, for an odd height only
+    const float* data = nullptr;
+    float y_scale = 1.0f;  // from the data's units to world units
     int resolution = 0;
     float spacing = 1.0f;
-    float min_height = 0.0f, max_height = 0.0f;
+    float min_height = 0.0f, max_height = 0.0f;  // in the data's units
 };
 
 template <class Source, class Data>
@@ -52,8 +58,8 @@ struct CacheEntry {
     std::weak_ptr<Data> data;
 };
 
-std::shared_ptr<TriangleData> build_triangles(const Mesh& lazy) {
-    const Mesh& mesh = lazy.geometry();  // made again if a renderer let it go
+std::shared_ptr<TriangleData> build_triangles(const std::shared_ptr<const Mesh>& lazy) {
+    const Mesh& mesh = lazy->geometry();  // made again if a renderer let it go
     auto data = std::make_shared<TriangleData>();
     data->vertices.reserve(mesh.vertices.size() * 3);
     for (const Vertex& v : mesh.vertices) {
@@ -78,16 +84,24 @@ std::shared_ptr<TriangleData> build_triangles(const Mesh& lazy) {
     return data;
 }
 
-std::shared_ptr<HeightData> build_heights(const Heightfield& field) {
+std::shared_ptr<HeightData> build_heights(const std::shared_ptr<const Heightfield>& source) {
+    const Heightfield& field = *source;
     const int res = field.resolution;
     if (res < 2 || field.samples.size() != std::size_t(res) * std::size_t(res)) return nullptr;
     auto data = std::make_shared<HeightData>();
     data->resolution = res;
     data->spacing = field.spacing();
-    data->heights.resize(field.samples.size());
-    // Same product as Heightfield::height_at, so sample points match it bit for bit.
-    for (std::size_t i = 0; i < field.samples.size(); ++i) data->heights[i] = field.samples[i] * field.height;
-    auto [lo, hi] = std::minmax_element(data->heights.begin(), data->heights.end());
+    if (std::isfinite(field.height) && field.height > 0.0f) {
+        data->field = source;
+        data->data = field.samples.data();
+        data->y_scale = field.height;
+    } else {
+        data->heights.resize(field.samples.size());
+        // Same product as Heightfield::height_at, so sample points match it bit for bit.
+        for (std::size_t i = 0; i < field.samples.size(); ++i) data->heights[i] = field.samples[i] * field.height;
+        data->data = data->heights.data();
+    }
+    auto [lo, hi] = std::minmax_element(data->data, data->data + field.samples.size());
     data->min_height = *lo;
     data->max_height = *hi;
     return data;
@@ -200,7 +214,7 @@ struct PhysicsWorld::Impl {
         auto it = cache.find(source.get());
         if (it != cache.end() && it->second.version == source->version && it->second.source.lock() == source)
             if (auto data = it->second.data.lock()) return data;
-        auto data = build(*source);
+        auto data = build(source);
         if (data) cache[source.get()] = {source, source->version, data};
         return data;
     }
@@ -239,16 +253,16 @@ struct PhysicsWorld::Impl {
         case ShapeKind::Heightfield: {
             const HeightData& h = *c.heights;
             if (!c.shape)
-                c.shape = std::make_unique<btHeightfieldTerrainShape>(h.resolution, h.resolution, h.heights.data(),
+                c.shape = std::make_unique<btHeightfieldTerrainShape>(h.resolution, h.resolution, h.data,
                                                                       h.min_height, h.max_height, 1, false);
             // Terrain cannot be mirrored: Bullet's bounds of a negatively scaled field turn inside out.
             const glm::vec3 a = glm::abs(s);
-            c.shape->setLocalScaling(btVector3(h.spacing * a.x, a.y, h.spacing * a.z));
+            c.shape->setLocalScaling(btVector3(h.spacing * a.x, h.y_scale * a.y, h.spacing * a.z));
             static_cast<btHeightfieldTerrainShape*>(c.shape.get())->buildAccelerator();
             // Bullet centres the field on its bounds: half the extent along x and z, and halfway
             // between the lowest and highest sample in height.
             const float extent = h.spacing * float(h.resolution - 1);
-            c.shape_offset += glm::vec3(0.5f * extent, 0.5f * (h.min_height + h.max_height), 0.5f * extent);
+            c.shape_offset += glm::vec3(0.5f * extent, 0.5f * (h.min_height + h.max_height) * h.y_scale, 0.5f * extent);
             break;
         }
         }
@@ -334,7 +348,8 @@ ColliderId PhysicsWorld::add(const ShapeDesc& desc, std::uint32_t layer, void* u
         if (!c->heights) return 0;
         break;
     }
-    // The collider holds its own copy of the data; it does not keep the source alive.
+    // The collider holds what it needs (its own triangles; the field's samples, which it reads
+    // in place); the description does not keep the source alive.
     c->desc.mesh.reset();
     c->desc.field.reset();
     c->id = impl_->take_id();
