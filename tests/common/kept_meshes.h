@@ -21,6 +21,14 @@ inline std::vector<std::weak_ptr<Mesh>> meshes_shown(Engine& engine) {
     return out;
 }
 
+// The meshes of `shown` still alive that hold their triangles in memory.
+inline std::vector<std::string> resident_kept_meshes(const std::vector<std::weak_ptr<Mesh>>& shown) {
+    std::vector<std::string> out;
+    for (const auto& weak : shown)
+        if (const MeshPtr m = weak.lock(); m && m->resident()) out.push_back(m->name);
+    return out;
+}
+
 // Checks every mesh of `shown` that outlived its scene: it has a source, lets its geometry go,
 // and gets the same triangles back. Returns how many outlived it.
 inline int check_kept_meshes_reload(const std::vector<std::weak_ptr<Mesh>>& shown) {

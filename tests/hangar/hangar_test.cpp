@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../common/kept_meshes.h"
+#include "content/meshes/reloadable.h"
 #include "hangar_fixture.h"
 
 namespace sk::testing {
@@ -266,6 +267,10 @@ TEST_F(Hangar, WhatOutlivesTheVisitCanLetItsTrianglesGo) {
     const auto shown = meshes_shown(engine);
     ASSERT_GT(shown.size(), 20u);
     engine.start_scene(std::string(vocab::scene::mapa));
+    // What the game runs as every scene is built: pieces the camera never saw were never
+    // uploaded, so no renderer let them go.
+    content::release_unshown_meshes();
+    EXPECT_EQ(resident_kept_meshes(shown), std::vector<std::string>{});
     step(2);
     EXPECT_GE(check_kept_meshes_reload(shown), 16) << "the hall's pieces, the disc and its rim at least";
 }

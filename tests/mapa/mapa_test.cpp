@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../common/kept_meshes.h"
+#include "content/meshes/reloadable.h"
 #include "app/input_script.h"
 #include "content/scenes/map_scene.h"
 #include "menus/mapa.h"
@@ -384,6 +385,8 @@ TEST_F(MapScreen, WhatOutlivesTheVisitCanLetItsTrianglesGo) {
     const auto shown = testing::meshes_shown(engine);
     ASSERT_FALSE(shown.empty());
     engine.start_scene(std::string(vocab::scene::room));
+    content::release_unshown_meshes();  // what the game runs as every scene is built
+    EXPECT_EQ(testing::resident_kept_meshes(shown), std::vector<std::string>{});
     for (int i = 0; i < 2; ++i) engine.step(kDt);
     EXPECT_GE(testing::check_kept_meshes_reload(shown), 4) << "globe, stand, frame and ring at least";
 }

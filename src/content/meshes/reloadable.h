@@ -40,4 +40,10 @@ std::shared_ptr<SharedRebuild> make_reloadable(const std::vector<MeshPtr>& meshe
 // One mesh made by `recipe`, able to let its geometry go.
 MeshPtr make_reloadable(std::function<MeshPtr()> recipe);
 
+// Lets go the triangles of every reloadable mesh that only its keeper holds now (a screen's
+// cache, the model cache), as a new scene is built: a mesh the last scene kept out of view was
+// never uploaded, so no renderer let it go. Meshes the new scene shows keep theirs. Returns how
+// many let go.
+std::size_t release_unshown_meshes();
+
 }  // namespace sk::content

@@ -1,6 +1,7 @@
 #include "content/scenes/game_scenes.h"
 
 #include "content/meshes/model.h"
+#include "content/meshes/reloadable.h"
 #include "content/scenes/back_keys.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/friend_scene.h"
@@ -30,9 +31,12 @@ void register_game(Engine& engine) {
     register_ranks_scene(engine);
     register_tutorial_scenes(engine);
     install_back_keys(engine);
-    // Models a screen showed and the next one does not (the hangar's whole line of planes) keep
-    // no triangles in memory past it.
-    engine.add_scene_hook([](Engine&) { release_unshown_models(); });
+    // Models and screen meshes a screen showed and the next one does not (the hangar's whole
+    // line of planes, its hall) keep no triangles in memory past it.
+    engine.add_scene_hook([](Engine&) {
+        release_unshown_models();
+        release_unshown_meshes();
+    });
 }
 
 }  // namespace sk::content
