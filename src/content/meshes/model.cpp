@@ -123,8 +123,8 @@ ModelPtr make_model(std::string_view name) {
         // renderer, a collider) gets the same triangles back.
         std::vector<MeshPtr> meshes;
         for (const ModelPart& p : model->parts) meshes.push_back(p.mesh);
-        auto rebuild = make_reloadable(meshes, [build] {
-            Model made = build();
+        auto rebuild = make_reloadable(meshes, [recipe = build] {
+            Model made = recipe();
             std::vector<MeshPtr> again;
             for (ModelPart& p : made.parts) again.push_back(std::move(p.mesh));
             return again;
