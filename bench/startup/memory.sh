@@ -55,7 +55,7 @@ if [ "${SK_MEMORY_WINDOW_ONLY:-0}" = "1" ]; then
   peak window_start "$RUNS" $G --windowed 1920x1080 --frames 1
   peak window_match 3 $G --windowed 1920x1080 --autopilot --scene igra --set solo=1 --set tutorial=1 \
     --dt 0.016667 --frames 1200
-  peak window_round 1 $G --windowed 1920x1080 --autopilot --scene ranks --set tutorial=1 --set solo=1 \
+  peak window_round 3 $G --windowed 1920x1080 --autopilot --scene ranks --set tutorial=1 --set solo=1 \
     --input-script "$DIR/taps_window.jsonl" --frames 7000
   exit 0
 fi
