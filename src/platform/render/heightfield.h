@@ -1,4 +1,6 @@
 // A square terrain height field: the data behind a map's ground, its collider and its chunks.
+// A collider reads the samples where they are: once one uses a field, edit a copy of it, not the
+// field itself.
 #pragma once
 #include <cstdint>
 #include <memory>
