@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh_compare.h"
 #include "platform/core/engine.h"
 #include "platform/core/renderers.h"
 
@@ -46,11 +47,7 @@ inline int check_kept_meshes_reload(const std::vector<std::weak_ptr<Mesh>>& show
         EXPECT_EQ(m->vertex_count(), vertices.size());
         m->geometry();
         EXPECT_EQ(m->indices, indices);
-        bool same = m->vertices.size() == vertices.size();
-        for (std::size_t k = 0; same && k < vertices.size(); ++k)
-            same = m->vertices[k].position == vertices[k].position && m->vertices[k].normal == vertices[k].normal &&
-                   m->vertices[k].uv == vertices[k].uv && m->vertices[k].color == vertices[k].color;
-        EXPECT_TRUE(same) << "vertex for vertex";
+        EXPECT_TRUE(same_vertices(m->vertices, vertices)) << "vertex for vertex";
     }
     return kept;
 }

@@ -160,7 +160,6 @@ TEST_F(GuiTest, ANewScreenStartsItsGlyphPagesAfresh) {
     list.gui.push_back(label("xyz", {0, 50, kGw, 50}, 40));
     const Image after = draw(kGw, kGh, &used);
 
-
     Renderer clean;
     std::string error;
     ASSERT_TRUE(clean.init(error)) << error;

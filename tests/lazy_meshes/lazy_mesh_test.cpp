@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "../common/mesh_compare.h"
 #include "content/meshes/model.h"
 #include "content/meshes/reloadable.h"
 #include "platform/physics/physics_world.h"
@@ -108,11 +109,7 @@ TEST(LazyMesh, AModelsPartsComeBackAsTheRecipeBuiltThem) {
         mesh.geometry();
         ASSERT_EQ(mesh.vertices.size(), vertices.size());
         EXPECT_EQ(mesh.indices, indices);
-        bool same = true;
-        for (std::size_t k = 0; k < vertices.size(); ++k)
-            same = same && mesh.vertices[k].position == vertices[k].position && mesh.vertices[k].normal == vertices[k].normal &&
-                   mesh.vertices[k].uv == vertices[k].uv && mesh.vertices[k].color == vertices[k].color;
-        EXPECT_TRUE(same) << "vertex for vertex";
+        EXPECT_TRUE(testing::same_vertices(mesh.vertices, vertices)) << "vertex for vertex";
     }
 }
 
@@ -121,14 +118,6 @@ std::vector<std::vector<Vertex>> part_vertices(const content::Model& model) {
     std::vector<std::vector<Vertex>> out;
     for (const content::ModelPart& part : model.parts) out.push_back(part.mesh->geometry().vertices);
     return out;
-}
-
-bool same_vertices(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (a[k].position != b[k].position || a[k].normal != b[k].normal || a[k].uv != b[k].uv || a[k].color != b[k].color)
-            return false;
-    return true;
 }
 
 // The hangar builds every plane and a match shows a few: at the scene change the others let
@@ -143,7 +132,7 @@ TEST(LazyMesh, ModelsNothingShowsLetTheirPartsGoAndGetThemBackWhole) {
     const auto shown_before = part_vertices(*shown);
     const MeshPtr held = shown->parts.back().mesh;  // as a scene object's renderer holds it
 
-    EXPECT_GE(content::release_unshown_models(), unshown->parts.size());
+    EXPECT_GE(content::release_unshown_meshes(), unshown->parts.size());
     for (const content::ModelPart& part : unshown->parts) {
         EXPECT_FALSE(part.mesh->resident()) << part.name;
         EXPECT_GT(part.mesh->index_count(), 0u) << "counts stay known";
@@ -153,15 +142,15 @@ TEST(LazyMesh, ModelsNothingShowsLetTheirPartsGoAndGetThemBackWhole) {
 
     for (std::size_t i = unshown->parts.size(); i-- > 0;) {
         SCOPED_TRACE(unshown->parts[i].name);
-        EXPECT_TRUE(same_vertices(unshown->parts[i].mesh->geometry().vertices, before[i]));
+        EXPECT_TRUE(testing::same_vertices(unshown->parts[i].mesh->geometry().vertices, before[i]));
     }
     // Let go and asked for again: the same once more (a served part is never served stale).
-    content::release_unshown_models();
-    EXPECT_TRUE(same_vertices(unshown->parts[0].mesh->geometry().vertices, before[0]));
-    content::release_unshown_models();
+    content::release_unshown_meshes();
+    EXPECT_TRUE(testing::same_vertices(unshown->parts[0].mesh->geometry().vertices, before[0]));
+    content::release_unshown_meshes();
     for (std::size_t i = 0; i < unshown->parts.size(); ++i)
-        EXPECT_TRUE(same_vertices(unshown->parts[i].mesh->geometry().vertices, before[i])) << unshown->parts[i].name;
-    EXPECT_TRUE(same_vertices(held->vertices, shown_before.back()));
+        EXPECT_TRUE(testing::same_vertices(unshown->parts[i].mesh->geometry().vertices, before[i])) << unshown->parts[i].name;
+    EXPECT_TRUE(testing::same_vertices(held->vertices, shown_before.back()));
 }
 
 // Three meshes of different sizes made by one recipe, which counts its runs.
@@ -190,16 +179,16 @@ TEST(ReloadableMeshes, OneRunServesAllInAnyOrderAndNoneIsServedStale) {
     EXPECT_EQ(runs, 1) << "the meshes given are the first run's";
 
     for (const MeshPtr& m : meshes) ASSERT_TRUE(m->release_geometry());
-    for (std::size_t i : {2u, 0u, 1u}) EXPECT_TRUE(same_vertices(meshes[i]->geometry().vertices, before[i])) << i;
+    for (std::size_t i : {2u, 0u, 1u}) EXPECT_TRUE(testing::same_vertices(meshes[i]->geometry().vertices, before[i])) << i;
     EXPECT_EQ(runs, 2);
 
     meshes[1]->release_geometry();
-    EXPECT_TRUE(same_vertices(meshes[1]->geometry().vertices, before[1]));
+    EXPECT_TRUE(testing::same_vertices(meshes[1]->geometry().vertices, before[1]));
     meshes[1]->release_geometry();
-    EXPECT_TRUE(same_vertices(meshes[1]->geometry().vertices, before[1])) << "asked again within one run";
+    EXPECT_TRUE(testing::same_vertices(meshes[1]->geometry().vertices, before[1])) << "asked again within one run";
     EXPECT_EQ(runs, 4);
     meshes[0]->release_geometry();
-    EXPECT_TRUE(same_vertices(meshes[0]->geometry().vertices, before[0])) << "from the run already made";
+    EXPECT_TRUE(testing::same_vertices(meshes[0]->geometry().vertices, before[0])) << "from the run already made";
     EXPECT_EQ(runs, 4);
 }
 
@@ -231,7 +220,7 @@ TEST(ReloadableMeshes, ASingleMeshComesBackFromItsRecipe) {
     ASSERT_TRUE(m);
     const std::vector<Vertex> before = m->vertices;
     ASSERT_TRUE(m->release_geometry());
-    EXPECT_TRUE(same_vertices(m->geometry().vertices, before));
+    EXPECT_TRUE(testing::same_vertices(m->geometry().vertices, before));
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(content::make_reloadable([] { return MeshPtr(); })) << "a recipe that makes nothing";
 }

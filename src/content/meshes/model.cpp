@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -92,29 +91,11 @@ const std::vector<std::string>& model_names() {
     return names;
 }
 
-namespace {
-
-struct CachedModel {
-    ModelPtr model;
-    std::shared_ptr<SharedRebuild> rebuild;
-};
-
-struct ModelCache {
-    std::mutex mutex;
-    std::map<std::string, CachedModel, std::less<>> models;
-};
-
-ModelCache& model_cache() {
-    static ModelCache cache;
-    return cache;
-}
-
-}  // namespace
-
 ModelPtr make_model(std::string_view name) {
-    ModelCache& cache = model_cache();
-    std::lock_guard lock(cache.mutex);
-    if (auto it = cache.models.find(name); it != cache.models.end()) return it->second.model;
+    static std::mutex mutex;
+    static std::map<std::string, ModelPtr, std::less<>> cache;
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
     for (const auto& [n, build] : registry()) {
         if (n != name) continue;
         auto model = std::make_shared<const Model>(build());
@@ -123,34 +104,16 @@ ModelPtr make_model(std::string_view name) {
         // renderer, a collider) gets the same triangles back.
         std::vector<MeshPtr> meshes;
         for (const ModelPart& p : model->parts) meshes.push_back(p.mesh);
-        auto rebuild = make_reloadable(meshes, [recipe = build] {
+        make_reloadable(meshes, [recipe = build] {
             Model made = recipe();
             std::vector<MeshPtr> again;
             for (ModelPart& p : made.parts) again.push_back(std::move(p.mesh));
             return again;
         });
-        cache.models.emplace(n, CachedModel{model, std::move(rebuild)});
+        cache.emplace(n, model);
         return model;
     }
     return nullptr;
-}
-
-std::size_t release_unshown_models() {
-    ModelCache& cache = model_cache();
-    std::lock_guard lock(cache.mutex);
-    std::size_t released = 0;
-    for (auto& [name, cached] : cache.models) {
-        bool shown = false;
-        for (const ModelPart& p : cached.model->parts) shown = shown || p.mesh.use_count() > 1;
-        if (shown) continue;
-        for (const ModelPart& p : cached.model->parts) {
-            if (!p.mesh->resident()) continue;
-            p.mesh->release_geometry();
-            ++released;
-        }
-        cached.rebuild->forget();
-    }
-    return released;
 }
 
 ModelPtr make_plane_model(int index) {

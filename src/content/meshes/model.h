@@ -18,7 +18,9 @@
 // Colours: every vertex carries its livery colour (alpha below 1 marks glass, glow and the refill
 // sphere's shell), so one white material draws any model.
 //
-// Models are built once and shared: treat the returned model and its meshes as read-only.
+// Models are built once and shared: treat the returned model and its meshes as read-only. Each
+// model's parts are one group of reloadable meshes (content/meshes/reloadable.h): a model no
+// scene shows lets its triangles go at a scene change, and gets them back from its recipe.
 #pragma once
 #include <memory>
 #include <optional>
@@ -85,10 +87,5 @@ const std::vector<std::string>& model_names();
 ModelPtr make_model(std::string_view name);
 // make_model(plane_model_name(index)); nullptr outside 0 .. plane_count() - 1.
 ModelPtr make_plane_model(int index);
-// Lets the CPU copies of the cached models' triangles go where no mesh of the model is used
-// outside the cache (nothing in the scene shows it): they come back from the recipe when a
-// later scene shows the model. Called as a scene is built, after its own models were asked
-// for. Returns the parts let go.
-std::size_t release_unshown_models();
 
 }  // namespace sk::content

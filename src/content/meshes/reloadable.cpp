@@ -1,80 +1,83 @@
 #include "content/meshes/reloadable.h"
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 namespace sk::content {
 
 namespace {
 
-struct Kept {
-    std::weak_ptr<Mesh> mesh;
-    std::weak_ptr<SharedRebuild> rebuild;
+// One group's recipe. A run's meshes not yet handed out are kept only until all have been.
+class SharedRebuild {
+public:
+    explicit SharedRebuild(MeshesRecipe recipe) : recipe_(std::move(recipe)) {}
+
+    // The triangles of the recipe's mesh `index`; nothing if the recipe makes fewer meshes.
+    void serve(std::size_t index, std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+        std::lock_guard lock(mutex_);
+        // A mesh asking twice within one run (let go again before the others came back) starts
+        // a fresh run rather than getting nothing.
+        if (index >= last_.size() || !last_[index]) {
+            last_ = recipe_();
+            waiting_ = 0;
+            for (const MeshPtr& m : last_) waiting_ += m ? 1 : 0;
+        }
+        if (index >= last_.size() || !last_[index]) return;
+        MeshPtr made = std::move(last_[index]);
+        vertices = std::move(made->vertices);
+        indices = std::move(made->indices);
+        if (--waiting_ == 0) last_.clear();
+    }
+
+    // Drops a run's meshes not yet handed out.
+    void forget() {
+        std::lock_guard lock(mutex_);
+        last_.clear();
+        waiting_ = 0;
+    }
+
+private:
+    MeshesRecipe recipe_;
+    std::mutex mutex_;
+    std::vector<MeshPtr> last_;  // the latest run; handed-out entries are null
+    std::size_t waiting_ = 0;    // entries of last_ not yet handed out
 };
 
-struct KeptMeshes {
+struct Group {
+    std::vector<std::weak_ptr<Mesh>> meshes;
+    std::shared_ptr<SharedRebuild> rebuild;
+};
+
+struct Groups {
     std::mutex mutex;
-    std::vector<Kept> all;
+    std::vector<Group> all;
 };
 
-KeptMeshes& kept_meshes() {
-    static KeptMeshes kept;
-    return kept;
+Groups& groups() {
+    static Groups g;
+    return g;
+}
+
+bool gone(const Group& g) {
+    return std::all_of(g.meshes.begin(), g.meshes.end(), [](const std::weak_ptr<Mesh>& m) { return m.expired(); });
 }
 
 }  // namespace
 
-void SharedRebuild::serve(std::size_t index, std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
-    std::lock_guard lock(mutex_);
-    // A mesh asking twice within one run (let go again before the others came back) starts a
-    // fresh run rather than getting nothing.
-    if (index >= last_.size() || !last_[index]) {
-        last_ = recipe_();
-        waiting_ = 0;
-        for (const MeshPtr& m : last_) waiting_ += m ? 1 : 0;
-    }
-    if (index >= last_.size() || !last_[index]) return;
-    MeshPtr made = std::move(last_[index]);
-    vertices = std::move(made->vertices);
-    indices = std::move(made->indices);
-    if (--waiting_ == 0) last_.clear();
-}
-
-void SharedRebuild::forget() {
-    std::lock_guard lock(mutex_);
-    last_.clear();
-    waiting_ = 0;
-}
-
-std::shared_ptr<SharedRebuild> make_reloadable(const std::vector<MeshPtr>& meshes, MeshesRecipe recipe) {
-    auto rebuild = std::make_shared<SharedRebuild>(std::move(recipe));
-    KeptMeshes& kept = kept_meshes();
-    std::lock_guard lock(kept.mutex);
-    std::erase_if(kept.all, [](const Kept& k) { return k.mesh.expired(); });
+void make_reloadable(const std::vector<MeshPtr>& meshes, MeshesRecipe recipe) {
+    Group group{{}, std::make_shared<SharedRebuild>(std::move(recipe))};
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         if (!meshes[i]) continue;
-        kept.all.push_back({meshes[i], rebuild});
-        meshes[i]->set_source([rebuild, i](std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+        group.meshes.push_back(meshes[i]);
+        meshes[i]->set_source([rebuild = group.rebuild, i](std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
             rebuild->serve(i, vertices, indices);
         });
     }
-    return rebuild;
-}
-
-std::size_t release_unshown_meshes() {
-    KeptMeshes& kept = kept_meshes();
-    std::lock_guard lock(kept.mutex);
-    std::erase_if(kept.all, [](const Kept& k) { return k.mesh.expired(); });
-    std::size_t released = 0;
-    for (const Kept& k : kept.all) {
-        const MeshPtr m = k.mesh.lock();
-        // Its keeper and the pointer just taken: any more is an object of the new scene.
-        if (!m || m.use_count() > 2 || !m->resident()) continue;
-        m->release_geometry();
-        ++released;
-        if (auto rebuild = k.rebuild.lock()) rebuild->forget();
-    }
-    return released;
+    Groups& g = groups();
+    std::lock_guard lock(g.mutex);
+    std::erase_if(g.all, gone);
+    g.all.push_back(std::move(group));
 }
 
 MeshPtr make_reloadable(std::function<MeshPtr()> recipe) {
@@ -82,6 +85,28 @@ MeshPtr make_reloadable(std::function<MeshPtr()> recipe) {
     if (!mesh) return mesh;
     make_reloadable({mesh}, [recipe = std::move(recipe)] { return std::vector<MeshPtr>{recipe()}; });
     return mesh;
+}
+
+std::size_t release_unshown_meshes() {
+    Groups& g = groups();
+    std::lock_guard lock(g.mutex);
+    std::erase_if(g.all, gone);
+    std::size_t released = 0;
+    for (const Group& group : g.all) {
+        std::vector<MeshPtr> alive;
+        for (const auto& weak : group.meshes)
+            if (MeshPtr m = weak.lock()) alive.push_back(std::move(m));
+        // Its keeper and the pointer just taken: any more is an object of the new scene.
+        const bool shown = std::any_of(alive.begin(), alive.end(), [](const MeshPtr& m) { return m.use_count() > 2; });
+        if (shown) continue;
+        for (const MeshPtr& m : alive) {
+            if (!m->resident()) continue;
+            m->release_geometry();
+            ++released;
+        }
+        group.rebuild->forget();
+    }
+    return released;
 }
 
 }  // namespace sk::content

@@ -1,6 +1,5 @@
 #include "content/scenes/game_scenes.h"
 
-#include "content/meshes/model.h"
 #include "content/meshes/reloadable.h"
 #include "content/scenes/back_keys.h"
 #include "content/scenes/demo_scene.h"
@@ -33,10 +32,7 @@ void register_game(Engine& engine) {
     install_back_keys(engine);
     // Models and screen meshes a screen showed and the next one does not (the hangar's whole
     // line of planes, its hall) keep no triangles in memory past it.
-    engine.add_scene_hook([](Engine&) {
-        release_unshown_models();
-        release_unshown_meshes();
-    });
+    engine.add_scene_hook([](Engine&) { release_unshown_meshes(); });
 }
 
 }  // namespace sk::content
