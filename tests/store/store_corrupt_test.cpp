@@ -371,7 +371,8 @@ namespace {
 
 // Copies of the game started at the same moment on a new store: each waits for the copy that
 // holds the file, as the second of two copies does, instead of some being refused at once
-// while the file is switched to WAL mode.
+// while the file is switched to WAL mode, or all waiting on each other's read locks until
+// they give up.
 TEST(StoreUnusablePath, CopiesStartedTogetherTakeTheFileInTurn) {
     TempDir dir;
     const std::string path = dir.file("store.db");

@@ -110,7 +110,7 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
 // How long to wait for another process that holds the file (a second copy of the game).
-constexpr int kBusyTimeoutMs = 2000;
+constexpr std::chrono::milliseconds kWaitForOtherCopy{2000};
 
 enum class Kind { None, Corrupt, Unusable };
 
@@ -418,12 +418,18 @@ Problem attempt_open(const std::string& path, bool create, DbPtr& db_out, StmtPt
     // it: a file we move aside keeps the bytes it had.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(raw, "main") == 1) return {Kind::Unusable, "cannot be used (the file is read-only)"};
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     // One game owns its store: holding the lock for the whole session spares the five or six
     // lock calls every commit would make (a third of a write's cost), and a second copy of the
     // game cannot interleave its progress with ours; it runs on memory instead. Set before the
     // first read, so that no shared-memory index is ever made.
     if (Problem p = exec(raw, "PRAGMA locking_mode=EXCLUSIVE", "taking the file for this game")) return p;
+    // Take the write lock at once, before any read, and never let SQLite wait for it: in this
+    // mode a shared lock, once taken, is kept even while waiting, so two copies that each read
+    // the file would wait for each other's shared lock until both gave up, refusing every copy
+    // that came after them too. A copy refused here closes its connection, which lets go of
+    // every lock, and tries again (open_waiting). The empty transaction leaves the lock held,
+    // as any write does in this mode, so nothing after it ever meets another copy's lock.
+    if (Problem p = exec(raw, "BEGIN EXCLUSIVE; COMMIT", "taking the file for this game")) return p;
 
     if (Problem p = check_integrity(raw)) return p;
     bool blank = false;
@@ -442,13 +448,12 @@ Problem attempt_open(const std::string& path, bool create, DbPtr& db_out, StmtPt
     return {};
 }
 
-// attempt_open, retried while another copy of the game holds a lock, up to the busy timeout.
-// SQLite gives up at once, without waiting, where waiting could deadlock: when copies started
-// together on a new file all hold a read lock and each wants to switch it to WAL mode. Closing
-// and trying again lets one of them through; the others then wait for it like for any lock.
+// attempt_open, retried while another copy of the game holds the file, for up to
+// kWaitForOtherCopy. Each try that meets a lock closes its connection before the next, so copies
+// started together never hold a lock while waiting for one: one gets through, the others wait.
 Problem open_waiting(const std::string& path, bool create, DbPtr& db_out, StmtPtr& upsert_out,
                      MemoryStore& values) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + kWaitForOtherCopy;
     std::minstd_rand jitter(static_cast<unsigned>(::getpid()));
     while (true) {
         values = MemoryStore{};
