@@ -184,6 +184,18 @@ Box box_of(const GlyphAtlas& atlas, const AtlasGlyph& g) {
             static_cast<int>(std::lround(g.v1 * img.height)), g.width, g.height};
 }
 
+// Every glyph of `boxes` keeps at least one empty pixel from every other on its page.
+void expect_apart(const std::vector<Box>& boxes) {
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& a = boxes[i];
+            const Box& b = boxes[j];
+            if (a.page != b.page) continue;
+            const bool apart = a.x + a.w < b.x || b.x + b.w < a.x || a.y + a.h < b.y || b.y + b.h < a.y;
+            EXPECT_TRUE(apart) << "glyphs " << i << " and " << j << " touch on page " << a.page;
+        }
+}
+
 TEST_F(AtlasTest, AFullPageOpensANewOneAndGlyphsNeverOverlap) {
     GlyphAtlas atlas(shared_fonts(), 128);
     Layouter layouter(shared_fonts());
@@ -206,27 +218,8 @@ TEST_F(AtlasTest, AFullPageOpensANewOneAndGlyphsNeverOverlap) {
         EXPECT_GE(a.y, 1);
         EXPECT_LE(a.x + a.w, img.width - 1);
         EXPECT_LE(a.y + a.h, img.height - 1);
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            const Box& b = boxes[j];
-            if (a.page != b.page) continue;
-            // At least one empty pixel between any two glyphs.
-            const bool apart = a.x + a.w < b.x || b.x + b.w < a.x || a.y + a.h < b.y ||
-                               b.y + b.h < a.y;
-            EXPECT_TRUE(apart) << "glyphs " << i << " and " << j << " touch on page " << a.page;
-        }
     }
-}
-
-// Every glyph of `boxes` keeps at least one empty pixel from every other on its page.
-void expect_apart(const std::vector<Box>& boxes) {
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            const Box& a = boxes[i];
-            const Box& b = boxes[j];
-            if (a.page != b.page) continue;
-            const bool apart = a.x + a.w < b.x || b.x + b.w < a.x || a.y + a.h < b.y || b.y + b.h < a.y;
-            EXPECT_TRUE(apart) << "glyphs " << i << " and " << j << " touch on page " << a.page;
-        }
+    expect_apart(boxes);
 }
 
 // Texts at a dozen sizes (a match's HUD) give a shelf to every height band and use up a page's

@@ -18,30 +18,24 @@ public:
         std::lock_guard lock(mutex_);
         // A mesh asking twice within one run (let go again before the others came back) starts
         // a fresh run rather than getting nothing.
-        if (index >= last_.size() || !last_[index]) {
-            last_ = recipe_();
-            waiting_ = 0;
-            for (const MeshPtr& m : last_) waiting_ += m ? 1 : 0;
-        }
+        if (index >= last_.size() || !last_[index]) last_ = recipe_();
         if (index >= last_.size() || !last_[index]) return;
         MeshPtr made = std::move(last_[index]);
         vertices = std::move(made->vertices);
         indices = std::move(made->indices);
-        if (--waiting_ == 0) last_.clear();
+        if (std::none_of(last_.begin(), last_.end(), [](const MeshPtr& m) { return m != nullptr; })) last_.clear();
     }
 
     // Drops a run's meshes not yet handed out.
     void forget() {
         std::lock_guard lock(mutex_);
         last_.clear();
-        waiting_ = 0;
     }
 
 private:
     MeshesRecipe recipe_;
     std::mutex mutex_;
     std::vector<MeshPtr> last_;  // the latest run; handed-out entries are null
-    std::size_t waiting_ = 0;    // entries of last_ not yet handed out
 };
 
 struct Group {
